@@ -1,0 +1,64 @@
+#pragma once
+// The project workspace: the folders beside the executable, the settings file
+// that remembers the last project, and the paths of the current project's
+// documents. Plain functions over a ProjectPaths value, so they test on a
+// temporary folder.
+#include <string>
+#include <vector>
+
+namespace gw {
+
+inline constexpr const char* kSettingsFileName = "Brinvale_ZOZ2Adovi.ini";
+inline constexpr const char* kSettingsSection = "lastproj";
+inline constexpr const char* kSettingsKey = "projectname";
+
+struct ProjectPaths {
+    std::string ExeDir;
+    std::string MasterDir;
+    std::string ProjectsDir;
+    std::string ProjectName;
+    std::string ProjectDir; // empty: no valid project
+    std::string PargenPath;
+    std::string SdoPath;
+    std::string PdoPath;
+    std::string EmcyDefPath;
+    std::string EmcyWordPath;
+    std::string RpdoDefPath;
+    std::string SdoPdoPath;
+};
+
+// Recomputes the document paths from ProjectDir.
+void SetProjectPaths(ProjectPaths& p);
+
+// Start-up: MASTER and PROJECTS beside the executable (created when missing),
+// the remembered project if its folder is still there, else PROJECTS itself.
+ProjectPaths StartWorkspace(const std::string& exeDir);
+
+std::string SettingsFilePath(const ProjectPaths& p);
+
+// Writes ProjectName, as held, to the settings file; other sections and keys
+// stay. Throws FileError when the file cannot be written.
+void SaveWorkspaceSettings(const ProjectPaths& p);
+
+// What Open project derives from the chosen folder: the part of ProjectDir
+// behind the PROJECTS folder ("/Pump"; empty for PROJECTS itself).
+std::string ProjectNameFromDir(const std::string& projectsDir, const std::string& projectDir);
+
+// The messages of the new-project dialog.
+inline constexpr const char* kMsgDestinationNotValid = "directory destination not valid";
+inline constexpr const char* kMsgNameNotValid = "Name project not valid";
+inline constexpr const char* kMsgNameExists = "Name project not valid because directory already exists";
+
+struct NewProjectResult {
+    bool created = false;
+    std::vector<std::string> messages; // shown in order, each in a message box
+};
+
+// Creates parentDir/name and its bin folder. Refuses an empty name or parent, a
+// name that exists, and a name that would leave the parent folder.
+NewProjectResult CreateProjectFolder(const std::string& parentDir, const std::string& name);
+
+// Makes a created project current.
+void UseNewProject(ProjectPaths& p, const std::string& parentDir, const std::string& name);
+
+} // namespace gw

@@ -24,54 +24,17 @@ char32_t FromCp1252(unsigned char byte) {
     return byte;
 }
 
-// Groups whose text is no part of what the document shows.
-constexpr std::string_view kHiddenDestinations[] = {"fonttbl",
-                                                    "colortbl",
-                                                    "stylesheet",
-                                                    "info",
-                                                    "pict",
-                                                    "object",
-                                                    "header",
-                                                    "headerl",
-                                                    "headerr",
-                                                    "headerf",
-                                                    "footer",
-                                                    "footerl",
-                                                    "footerr",
-                                                    "footerf",
-                                                    "fldinst",
-                                                    "listtable",
-                                                    "listoverridetable",
-                                                    "rsidtbl",
-                                                    "xmlnstbl",
-                                                    "filetbl",
-                                                    "revtbl",
-                                                    "footnote",
-                                                    "annotation",
-                                                    "themedata",
-                                                    "colorschememapping",
-                                                    "latentstyles",
-                                                    "datastore",
-                                                    "generator",
-                                                    "pgdsctbl",
-                                                    "nonshppict",
-                                                    "shppict",
-                                                    "private",
-                                                    "template",
-                                                    "userprops",
-                                                    "docvar",
-                                                    "bkmkstart",
-                                                    "bkmkend",
-                                                    "xe",
-                                                    "tc",
-                                                    "txe"};
+// Groups whose text is no part of what the document shows (a field's
+// instruction is among them; its result, \fldrslt, shows).
+constexpr std::string_view kHiddenDestinations =
+    " fonttbl colortbl stylesheet info pict object header headerl headerr headerf footer footerl"
+    " footerr footerf fldinst listtable listoverridetable rsidtbl xmlnstbl filetbl revtbl footnote"
+    " annotation themedata colorschememapping latentstyles datastore generator pgdsctbl nonshppict"
+    " shppict private template userprops docvar bkmkstart bkmkend xe tc txe ";
 
-// A field's instruction is hidden; its result (\fldrslt) shows.
 bool HiddenDestination(std::string_view word) {
-    for (std::string_view d : kHiddenDestinations)
-        if (d == word)
-            return true;
-    return false;
+    const std::string key = " " + std::string(word) + " ";
+    return kHiddenDestinations.find(key) != std::string_view::npos;
 }
 
 enum class Align { Left, Centre, Right, Justify };
@@ -94,19 +57,14 @@ struct GroupState {
 };
 
 void AppendEscaped(std::string& out, char32_t c) {
-    switch (c) {
-    case '&':
+    if (c == '&')
         out += "&amp;";
-        break;
-    case '<':
+    else if (c == '<')
         out += "&lt;";
-        break;
-    case '>':
+    else if (c == '>')
         out += "&gt;";
-        break;
-    default:
+    else
         AppendUtf8(out, c);
-    }
 }
 
 std::string SpanStyle(const CharFormat& f) {

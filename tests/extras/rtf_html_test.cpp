@@ -42,6 +42,8 @@ TEST(RtfToHtml, KeepsParagraphsAndCharacterFormats) {
              P("j", "text-align:justify;")},
         {"line ends in the code are no text; a backslash before one is \\par",
          "{\\rtf1 a\r\nb\\\nc}", P("ab") + P("c")},
+        {"a group opening with a font or a word alike a hidden one is text",
+         "{\\rtf1{\\f1 a}{\\infox b}{\\tcx c}}", P("abc")},
         {"bold on a group's last character closes its span before the next paragraph",
          "{\\rtf1 {\\b x\\par y}\\par}", P(Span(kBold, "x")) + P(Span(kBold, "y"))},
     };

@@ -46,13 +46,14 @@ TEST(XmlTreeCommand, IndentationStopsGrowingSoDeepDocumentsPrintInLinearSize) {
     // Elements nested 3000 deep: each line past level 64 is indented as
     // level 64 and tells its depth.
     constexpr int kDepth = 3000;
-    std::string text;
-    for (int i = 0; i < kDepth; ++i)
-        text += "<a>";
-    text += "x";
-    for (int i = 0; i < kDepth; ++i)
-        text += "</a>";
+    const auto times = [](const std::string& s, int n) {
+        std::string all;
+        while (n-- > 0)
+            all += s;
+        return all;
+    };
     gwtest::TempDir dir;
+    const std::string text = times("<a>", kDepth) + "x" + times("</a>", kDepth);
     gwtest::WriteFile(dir / "deep.xml", text);
     const Outcome o = XmlTree({dir / "deep.xml"});
     ASSERT_EQ(o.status, gw::cli::kExitOk) << o.err;

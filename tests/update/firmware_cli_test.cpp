@@ -20,6 +20,7 @@
 
 using gwtest::BankBytes;
 using gwtest::BankRange;
+using gwtest::Entries;
 using gwtest::MakeFirmware;
 using gwtest::ProgramOutcome;
 using gwtest::ReadFile;
@@ -143,11 +144,7 @@ TEST_F(FirmwareCommand, ABankMissingFromTheSourceIsReportedAndTheFileWritten) {
     EXPECT_EQ(o.out, "Wrote " + dir / "out.sx" + "\n");
     EXPECT_TRUE(std::filesystem::exists(dir / "out.sx"));
     // Only the new file joins the folder: the stage files are gone.
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"bin", "out.sx", "src.sx"}));
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"bin", "out.sx", "src.sx"}));
 }
 
 TEST_F(FirmwareCommand, FailuresEndWithTheMessageAndNoNewFile) {
@@ -201,14 +198,6 @@ std::string S3Line(std::uint32_t address) {
         line += two;
     }
     return line;
-}
-
-std::vector<std::string> Entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST_F(FirmwareCommand, ASpliceThatPlacesNoBankFailsAndLeavesOutAsItWas) {

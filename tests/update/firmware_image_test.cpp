@@ -17,6 +17,7 @@ using namespace gw;
 using gwtest::AddressRange;
 using gwtest::BankBytes;
 using gwtest::BankRange;
+using gwtest::Entries;
 using gwtest::MakeFirmware;
 using gwtest::ReadFile;
 using gwtest::WriteFile;
@@ -56,14 +57,6 @@ std::string WithCrLf(const std::string& lfText) {
         s += c;
     }
     return s;
-}
-
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST(SRecord, Checksum) {

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 using gwtest::BankBytes;
 using gwtest::BankRange;
 using gwtest::Entries;
@@ -366,10 +368,12 @@ TEST_F(FirmwareCommand, AFifoAsTheNewFirmwareIsWrittenWhereItStands) {
     WriteFile(dir / "src.sx", MakeFirmware({BankRange(1), BankRange(2)}));
     ASSERT_EQ(InProcess({dir / "src.sx", dir / "bin", dir / "reference.sx"}).status, 0);
     const std::string fifo = gwtest::MakeFifo(dir, "fifo");
+    // A second name of the FIFO releases the reader should the FIFO be replaced.
+    ASSERT_EQ(::link(fifo.c_str(), (dir / "fifo2").c_str()), 0);
     std::string received;
     std::thread reader([&] { received = ReadFile(fifo); });
     const ProgramOutcome o = InProcess({dir / "src.sx", dir / "bin", fifo});
-    reader.join();
+    EXPECT_FALSE(gwtest::RunReleasingFifo(dir / "fifo2", [&] { reader.join(); }));
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_TRUE(received == ReadFile(dir / "reference.sx"));
     EXPECT_TRUE(gwtest::IsFifo(fifo));

@@ -82,7 +82,9 @@ const char* const kCheckUsage =
     "row left out where the error concerns the whole document); the exit status\n"
     "is 1 when there is any. An unreadable pargen.xml is reported and the frames\n"
     "are then checked for 11-bit identifiers. The bridge tables' documents are\n"
-    "read as their editors read them.\n";
+    "read as their editors read them. Text that an XML document cannot hold (a\n"
+    "control character, raw or as a character reference, or bytes that are not\n"
+    "UTF-8) is reported wherever a document holds it, with its row.\n";
 
 const char* const kDumpUsage =
     "Usage: sw40931-cli dump-bank FILE\n"

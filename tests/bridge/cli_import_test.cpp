@@ -192,11 +192,9 @@ TEST_P(EachFormat, TextNoDocumentCanHoldIsRefusedWithItsRowAndColumn) {
                                 : std::string(" (byte ") + byte + ", not UTF-8)");
     };
     const std::pair<const char*, std::string> cases[] = {
-        {"sdoaccess", "column H: " + u0001("2")},
-        {"pdo", "column B: " + raw("4", "0xFF")},
+        {"sdoaccess", "column H: " + u0001("2")},     {"pdo", "column B: " + raw("4", "0xFF")},
         {"infopdo", "column D: " + raw("1", "0xED")}, // an unpaired surrogate in UTF-8 form
-        {"emcy", "column B: " + u0001("1")},
-        {"emcyword", "column E: " + raw("2", "0xED")},
+        {"emcy", "column B: " + u0001("1")},          {"emcyword", "column E: " + raw("2", "0xED")},
     };
     for (const auto& [name, what] : cases) {
         const Table& t = TableNamed(name);
@@ -289,9 +287,8 @@ TEST(CliCheck, FindsTextNoXmlDocumentCanHoldInEveryDocument) {
                                    frame("ok") + frame("c\x01") +
                                    "</Receive_Frames></Profibus_to_Receive_CAN>");
     WriteFile(dir / "pargen.xml", "<Par_Gen><Can_Baud>\x02</Can_Baud></Par_Gen>");
-    WriteFile(dir / "emcydef.xml",
-              "<emcydef><row id_dev=\"1\" bypass_set=\"0\"/><row id_dev=\"2\" "
-              "mask_eq_ec=\"\xFF\" bypass_set=\"0\"/></emcydef>");
+    WriteFile(dir / "emcydef.xml", "<emcydef><row id_dev=\"1\" bypass_set=\"0\"/><row id_dev=\"2\" "
+                                   "mask_eq_ec=\"\xFF\" bypass_set=\"0\"/></emcydef>");
     WriteFile(dir / "sdopdo.xml", "<sdopdo><row index=\"1\" subindex=\"1\" nrpdo=\"1\" "
                                   "poscomp=\"&#x1F;\"/></sdopdo>");
     WriteFile(dir / "rpdodef.xml", gwtest::kThreePdos);

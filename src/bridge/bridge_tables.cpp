@@ -31,8 +31,9 @@ template <class Tables> struct TableEditor {
     void (*review)(const std::string& projectDir, const Tables&, ImportReport&) = nullptr;
 };
 
-// What OK of text that cannot be made would refuse; text that XML cannot hold
-// is found by UnfitTextFindings in every entry, not only the first.
+// What would stop OK from making the document's text, as a finding. Text that
+// XML cannot hold is left to UnfitTextFindings, which names each such text,
+// not only the first.
 template <class Make>
 void AddRefusal(std::vector<BridgeFinding>& findings, const char* file, Make&& make) {
     try {

@@ -22,6 +22,7 @@
 #include <exception>
 #include <optional>
 #include <ostream>
+#include <string_view>
 #include <unordered_set>
 
 namespace gw::cli {
@@ -41,17 +42,23 @@ const char* const kGeneralUsage =
     "  xml-tree FILE                show an XML file as the XML window's tree\n"
     "  import PROJECT_DIR TABLE WORKBOOK\n"
     "                               import a bridge table from a workbook\n"
-    "  export PROJECT_DIR TABLE [-o FILE]\n"
+    "  export PROJECT_DIR TABLE [-o FILE] [--title-row]\n"
     "                               export a bridge table as CSV\n"
     "  report PROJECT_DIR [-o FILE] the commissioning report\n"
     "  simulate PROJECT_DIR --can COBID#DATA... | --dp DATA\n"
     "                               try frames on the gateway's data path\n"
     "\n"
     "sw40931-cli COMMAND --help describes a command.\n"
-    "Exit status: 0 success, 1 invalid project or image, 2 usage error.\n"
+    "Exit status: 0 success, 1 invalid project or image, 2 usage error,\n"
+    "3 imported with records left out (import).\n"
     "\n"
     "PROJECT_DIR is a project folder, or the name of a project in the PROJECTS\n"
     "folder of the data folder, the one the program uses.\n"
+    "\n"
+    "-o FILE: FILE is replaced only once the whole output is there; a FIFO or a\n"
+    "character device in its place is written where it stands, never replaced.\n"
+    "-o - writes to standard output (./- names a file called -). A file to read\n"
+    "must be a regular file: a FIFO or a device is refused before it is read.\n"
     "\n"
     "Options before the command:\n"
     "  --data-dir DIR  the data folder (MASTER, PROJECTS, settings file), as the\n"
@@ -63,12 +70,16 @@ const char* const kBankUsage =
     "Usage: sw40931-cli bank PROJECT_DIR [-o FILE]\n"
     "\n"
     "Builds the configuration image from pargen.xml, sdo.xml and pdo.xml of\n"
-    "PROJECT_DIR and writes it to FILE, by default PROJECT_DIR/bin/bank.bin.\n";
+    "PROJECT_DIR and writes it to FILE, by default PROJECT_DIR/bin/bank.bin (the\n"
+    "bin folder is created when the project has none). -o - writes the image to\n"
+    "standard output; a FIFO or a character device given as FILE is written where\n"
+    "it stands.\n";
 
 const char* const kGsdUsage =
     "Usage: sw40931-cli gsd PROJECT_DIR -o FILE\n"
     "\n"
-    "Writes the GSD file (PROFIBUS-DP device description) of PROJECT_DIR to FILE.\n";
+    "Writes the GSD file (PROFIBUS-DP device description) of PROJECT_DIR to FILE;\n"
+    "-o - writes it to standard output.\n";
 
 const char* const kCheckUsage =
     "Usage: sw40931-cli check PROJECT_DIR\n"
@@ -81,7 +92,9 @@ const char* const kCheckUsage =
     "row left out where the error concerns the whole document); the exit status\n"
     "is 1 when there is any. An unreadable pargen.xml is reported and the frames\n"
     "are then checked for 11-bit identifiers. The bridge tables' documents are\n"
-    "read as their editors read them.\n";
+    "read as their editors read them. Text that an XML document cannot hold (a\n"
+    "control character, raw or as a character reference, or bytes that are not\n"
+    "UTF-8) is reported wherever a document holds it, with its row.\n";
 
 const char* const kDumpUsage =
     "Usage: sw40931-cli dump-bank FILE\n"
@@ -93,17 +106,43 @@ std::string ImportUsage() {
     return "Usage: sw40931-cli import PROJECT_DIR TABLE WORKBOOK\n"
            "\n"
            "Imports the table's sheet of WORKBOOK (.xls, .xlsx or .ods) and saves the\n"
-           "table's document in PROJECT_DIR, as the editor's Import followed by OK. An\n"
-           "import that stops on a record is reported and nothing is written.\n"
+           "table's document in PROJECT_DIR, as the editor's Import followed by OK.\n"
+           "The sheet's first row is taken as the column names; when its code field\n"
+           "reads as an integer, as a record's would, a warning says so (export\n"
+           "--title-row writes a sheet with that row). Every record not placed (its\n"
+           "table full, its PDO not there, its tab flag neither 0 nor 1) is counted\n"
+           "and told with its sheet row; so are stored PDO entries that belong to\n"
+           "another PDO once the PDO table is saved.\n"
+           "\n"
+           "Nothing is written, and the document stays as it was, when the workbook\n"
+           "has no sheet of the table's name, when no record is placed, when a record\n"
+           "stops the import (a code field that is not an integer, text an XML\n"
+           "document cannot hold), or when the editor's OK would refuse the tables.\n"
+           "\n"
+           "Exit status: 0 every record was placed; 3 imported with records left out;\n"
+           "1 nothing was written; 2 usage error.\n"
+           "\n"
            "TABLE is one of: " +
            BridgeTableNames() + ".\n" + BridgeTableNotes();
 }
 
 std::string ExportUsage() {
-    return "Usage: sw40931-cli export PROJECT_DIR TABLE [-o FILE]\n"
+    return "Usage: sw40931-cli export PROJECT_DIR TABLE [-o FILE] [--title-row]\n"
            "\n"
            "Writes the table's saved document as the editor's Export does, by default to\n"
-           "PROJECT_DIR/SHEET.csv (sdo.csv, rpdodef.csv, ...).\n"
+           "PROJECT_DIR/SHEET.csv (sdo.csv, rpdodef.csv, ...); -o - writes it to\n"
+           "standard output.\n"
+           "\n"
+           "--title-row: a sheet made from the file imports back whole. The exports of\n"
+           "infopdo, emcy and emcyword have no title line, and an import takes a\n"
+           "sheet's first row as the column names: with the option they begin with a\n"
+           "line of the column names (as the documents name them), and emcyword's\n"
+           "lines keep the import's order. The exports of sdoaccess and pdo begin with\n"
+           "their title line already and stay as they are.\n"
+           "\n"
+           "Exit status: 0 written, 1 the document could not be read or the file not\n"
+           "written, 2 usage error.\n"
+           "\n"
            "TABLE is one of: " +
            BridgeTableNames() + ".\n" + BridgeTableNotes();
 }
@@ -113,8 +152,10 @@ const char* const kXmlTreeUsage =
     "\n"
     "Reads the XML file FILE with the XML window's reader and prints its tree as\n"
     "the window shows it: one node a line, indented by two blanks a level, the\n"
-    "first line \"File: \" and the file's name. On a reader error the window's\n"
-    "error text goes to standard error and the exit status is 1.\n";
+    "first line \"File: \" and the file's name. Below level 64 the indentation\n"
+    "stays that of level 64 and \"[depth N] \" goes before the node. On a reader\n"
+    "error the window's error text goes to standard error and the exit status\n"
+    "is 1.\n";
 const char* const kReportUsage =
     "Usage: sw40931-cli report PROJECT_DIR [-o FILE]\n"
     "\n"
@@ -127,7 +168,8 @@ const char* const kReportUsage =
     "cannot take. A swap group is taken as a reversal of its bytes.\n"
     "\n"
     "Written to FILE as a self-contained HTML page when its name ends in .html or\n"
-    ".htm, as plain text otherwise; without -o as plain text on standard output.\n"
+    ".htm, as plain text otherwise; without -o, or with -o -, as plain text on\n"
+    "standard output.\n"
     "Exit status 0 when there are no findings, 1 when the report lists some.\n";
 
 const char* const kSimulateUsage =
@@ -138,10 +180,12 @@ const char* const kSimulateUsage =
     "configuration image.\n"
     "\n"
     "--can: the CAN frames arrive in the given order, in the notation of cansend:\n"
-    "the identifier in hexadecimal (3 digits, or 8 for a 29-bit identifier), \"#\",\n"
-    "then up to 8 data bytes in hexadecimal, such as 181#1122334455667788. Prints\n"
-    "where each frame went, then the DP input bytes (a byte no frame wrote shows\n"
-    "as --).\n"
+    "the identifier in hexadecimal, \"#\", then up to 8 data bytes in hexadecimal,\n"
+    "such as 181#1122334455667788. 3 digits are a standard frame (11-bit\n"
+    "identifier), 8 an extended one (29-bit): 181 and 00000181 are different\n"
+    "frames, and a frame of the kind the project does not use (Can_Type of\n"
+    "pargen.xml) is in none of its lists. Prints where each frame went, then the\n"
+    "DP input bytes (a byte no frame wrote shows as --).\n"
     "\n"
     "--dp: DATA is the DP output image in hexadecimal from byte 0 (blanks may part\n"
     "the bytes). Prints the CAN frame the gateway sends for each entry of the send\n"
@@ -162,6 +206,7 @@ struct Arguments {
     bool help = false;
     std::vector<std::string> positional;
     std::optional<std::string> output;
+    bool titleRow = false; // export --title-row
     // simulate: the frames after --can, the bytes after --dp.
     std::optional<std::vector<std::string>> can;
     std::optional<std::vector<std::string>> dp;
@@ -184,7 +229,8 @@ std::vector<std::string>& ListOption(std::optional<std::vector<std::string>>& op
     return option.emplace();
 }
 
-Arguments Parse(const std::vector<std::string>& args, bool takesOutput, bool takesData) {
+Arguments Parse(const std::vector<std::string>& args, bool takesOutput, bool takesData,
+                bool takesTitleRow) {
     Arguments a;
     bool options = true;
     std::vector<std::string>* list = nullptr; // the list option being read
@@ -205,6 +251,8 @@ Arguments Parse(const std::vector<std::string>& args, bool takesOutput, bool tak
             if (a.output)
                 throw UsageError("option -o given twice");
             a.output = args[++i];
+        } else if (takesTitleRow && s == "--title-row") {
+            a.titleRow = true;
         } else if (takesData && (s == "--can" || s == "--dp")) {
             list = &ListOption(s == "--can" ? a.can : a.dp, s);
         } else {
@@ -241,11 +289,30 @@ std::string ProjectFolder(const Arguments& a) {
     return ResolveProject(a, a.positional[0]);
 }
 
+// "-o -": the output goes to standard output instead of a file.
+bool ToStandardOutput(const Arguments& a) {
+    return a.output && *a.output == "-";
+}
+
+void WriteStandardOutput(std::ostream& out, std::string_view bytes) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out)
+        throw std::runtime_error("cannot write to standard output");
+}
+
 int Bank(const Arguments& a, std::ostream& out, std::ostream&) {
     const std::string dir = ProjectFolder(a);
     const BankImage image = BuildBankImage(dir);
+    if (ToStandardOutput(a)) {
+        WriteStandardOutput(out, image.Bytes);
+        return kExitOk;
+    }
     const std::string file = a.output ? *a.output : BankFilePath(dir);
-    WriteBankFileTo(image, file);
+    if (a.output)
+        WriteBankFileTo(image, file);
+    else
+        WriteBankFile(dir, image);
     out << "Wrote " << image.BankLength() << " bytes to " << file << "\n";
     return kExitOk;
 }
@@ -255,6 +322,10 @@ int Gsd(const Arguments& a, std::ostream& out, std::ostream&) {
     if (!a.output)
         throw UsageError("missing -o FILE");
     const std::string dir = ProjectFolder(a);
+    if (ToStandardOutput(a)) {
+        WriteStandardOutput(out, GsdText(ComputeGsdCounts(dir)));
+        return kExitOk;
+    }
     WriteGsdFile(dir, *a.output);
     out << "Wrote " << *a.output << "\n";
     return kExitOk;
@@ -301,28 +372,52 @@ TableArguments TableArgument(const Arguments& a, std::size_t more, const char* m
     return {*table, ResolveProject(a, a.positional[0])};
 }
 
+// There is no Cancel after an import here: one that would replace the
+// document with less than the sheet holds writes nothing, and every record
+// left out shows in the exit status.
 int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
     const auto [table, dir] = TableArgument(a, 1, "WORKBOOK");
     const std::string& workbook = a.positional[2];
+    const std::string file = JoinPath(dir, table.documentFile);
     const ImportReport report = table.importAndSave(dir, workbook);
-    if (report.stop) {
-        err << ImportStopMessage(report.sheetName, *report.stop) << " Nothing was written to "
-            << JoinPath(dir, table.documentFile) << ".\n";
+    const std::string nothingWritten = " Nothing was written to " + file + ".\n";
+    if (!report.sheetFound) {
+        err << "'" << workbook << "' has no sheet \"" << report.sheetName
+            << "\"; its sheets: " << SheetNamesText(report.sheetNames) << "." << nothingWritten;
         return kExitInvalid;
     }
-    if (!report.sheetFound)
-        err << "'" << workbook << "' has no sheet \"" << table.sheetName
-            << "\": the tables were left empty.\n";
-    else if (!report.Message().empty())
-        err << report.Message() << "\n";
-    out << "Imported " << report.placed << " records into " << JoinPath(dir, table.documentFile)
-        << "\n";
-    return kExitOk;
+    if (const auto warning = FirstRowWarning(report))
+        err << *warning << ".\n";
+    if (report.stop) {
+        err << ImportStopMessage(report.sheetName, *report.stop) << nothingWritten;
+        return kExitInvalid;
+    }
+    if (const auto notPlaced = NotPlacedMessage(report))
+        err << *notPlaced << "\n";
+    if (report.placed == 0) {
+        err << "Sheet \"" << report.sheetName << "\" of '" << workbook
+            << "' gave no record to place; the workbook's sheets: "
+            << SheetNamesText(report.sheetNames) << "." << nothingWritten;
+        return kExitInvalid;
+    }
+    for (const std::string& note : report.notes)
+        err << note << "\n";
+    const int leftOut = report.NotPlacedCount();
+    out << "Imported " << report.placed << (report.placed == 1 ? " record" : " records") << " into "
+        << file;
+    if (leftOut > 0)
+        out << "; " << leftOut << (leftOut == 1 ? " record was" : " records were") << " left out";
+    out << "\n";
+    return leftOut > 0 ? kExitLeftOut : kExitOk;
 }
 
 int Export(const Arguments& a, std::ostream& out, std::ostream&) {
     const auto [table, dir] = TableArgument(a, 0, "");
-    const std::vector<CsvLine> lines = table.exportLines(dir);
+    const std::vector<CsvLine> lines = table.exportLines(dir, a.titleRow);
+    if (ToStandardOutput(a)) {
+        WriteStandardOutput(out, CsvText(lines));
+        return kExitOk;
+    }
     const std::string file = a.output ? *a.output : CsvFilePath(dir, table.sheetName);
     WriteCsvFile(file, lines);
     out << "Wrote " << lines.size() << " lines to " << file << "\n";
@@ -347,7 +442,7 @@ int XmlTree(const Arguments& a, std::ostream& out, std::ostream& err) {
 
 int Report(const Arguments& a, std::ostream& out, std::ostream&) {
     const std::string& dir = ProjectFolder(a);
-    if (!a.output) {
+    if (!a.output || ToStandardOutput(a)) {
         const CommissioningReport report = BuildCommissioningReport(dir);
         StringSink text;
         WriteReportText(report, text);
@@ -424,7 +519,8 @@ struct Command {
     std::string (*usage)();
     bool takesOutput;
     int (*run)(const Arguments&, std::ostream&, std::ostream&);
-    bool takesData = false; // --can and --dp
+    bool takesData = false;     // --can and --dp
+    bool takesTitleRow = false; // --title-row
 };
 
 template <const char* const& Text> std::string Fixed() {
@@ -438,7 +534,7 @@ const Command kCommands[] = {
     {"dump-bank", Fixed<kDumpUsage>, false, DumpBank},
     {"xml-tree", Fixed<kXmlTreeUsage>, false, XmlTree},
     {"import", ImportUsage, false, Import},
-    {"export", ExportUsage, true, Export},
+    {"export", ExportUsage, true, Export, false, true},
     {"report", Fixed<kReportUsage>, true, Report},
     {"simulate", Fixed<kSimulateUsage>, false, Simulate, true},
 };
@@ -476,7 +572,7 @@ int Run(const std::vector<std::string>& allArgs, std::ostream& out, std::ostream
         return kExitUsage;
     }
     try {
-        Arguments a = Parse(args, command->takesOutput, command->takesData);
+        Arguments a = Parse(args, command->takesOutput, command->takesData, command->takesTitleRow);
         if (!common.dataDir.empty() || !surroundings.exeDir.empty())
             a.projectsDir = JoinPath(
                 LocateAppFolders(surroundings.exeDir, common.dataDir, surroundings.env).DataDir,

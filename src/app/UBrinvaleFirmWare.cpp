@@ -231,9 +231,10 @@ void TFBrinvaleFirmWare::ReportClick() {
     }
     const std::string file = ReportFilePath(Project.ProjectDir);
     WriteReportFile(Project.ProjectDir, file);
-    if (!OpenLocalFile(QString::fromStdString(file)))
-        CurrentPrompts().Message(
-            this, QString::fromUtf8(kMsgReportNotShown).arg(QString::fromStdString(file)));
+    const QString shown = QString::fromStdString(file);
+    OpenLocalFile(shown, this, [this, shown] {
+        CurrentPrompts().Message(this, QString::fromUtf8(kMsgReportNotShown).arg(shown));
+    });
 }
 
 void TFBrinvaleFirmWare::AboutClick() {

@@ -5,6 +5,7 @@
 #include "common/path_inside.h"
 #include "common/project_files.h"
 
+#include <cctype>
 #include <filesystem>
 
 namespace gw {
@@ -100,10 +101,31 @@ std::optional<std::string> ProjectDirOfChoice(const std::string& projectsDir,
     return dir;
 }
 
+namespace {
+
+// The device names of the installers' Windows PCs: no folder can take one,
+// whatever its extension or letter case ("nul.txt", "Com1").
+bool WindowsDeviceName(const std::string& name) {
+    std::string stem = name.substr(0, name.find('.'));
+    // Windows drops the blanks at the end of a stem: "CON .txt" is CON too.
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    for (char& c : stem)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL")
+        return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+} // namespace
+
 bool ProjectNameAcceptable(const std::string& name) {
-    if (name.empty() || name == "." || name == "..")
+    // A leading "." hides the folder from Open project's tree; Windows drops a
+    // trailing dot or blank, so the folder could not be copied there as named.
+    if (name.empty() || name.front() == '.' || name.back() == '.' || name.back() == ' ')
         return false;
-    if (name.find_first_not_of(' ') == std::string::npos)
+    if (WindowsDeviceName(name))
         return false;
     // Separators would leave PROJECTS; the others are refused by the installers'
     // file system or break the quoted folder on the updater's command line.

@@ -66,8 +66,11 @@ inline constexpr const char* kMsgNameNotValid = "Name project not valid";
 inline constexpr const char* kMsgNameExists =
     "Name project not valid because directory already exists";
 
-// A name New project may create under PROJECTS: not empty, not "." or "..",
-// not blanks only, without a separator, any of " < > | ? * : or a control character.
+// A name New project may create under PROJECTS, one that Open project shows
+// again and a Windows PC can hold as a folder: not empty, not beginning with
+// "." nor ending with "." or a blank, without a separator, any of " < > | ? * :
+// or a control character, and no device name (CON, PRN, AUX, NUL, COM1 to
+// COM9, LPT1 to LPT9, in any letter case, with or without an extension).
 bool ProjectNameAcceptable(const std::string& name);
 
 struct NewProjectResult {

@@ -197,6 +197,10 @@ void TFInfopdo::ClearEntryView(PdoSide which) {
     SetChoice(side.low, 0);
 }
 
+QWidget* TFInfopdo::StartControl() {
+    return ControlOfTabInView(PageControl1, {LBPdoA, LBPdoB});
+}
+
 void TFInfopdo::FormShow() {
     Build();
     for (PdoSide which : {PdoSide::A, PdoSide::B})

@@ -53,6 +53,9 @@ public:
     int Choice(const QGroupBox* group) const;
     void SetChoice(QGroupBox* group, std::optional<int> choice);
 
+protected:
+    QWidget* StartControl() override; // the PDO list of the tab in view
+
 private:
     // The controls are made on the first show, not at start-up.
     void Build();

@@ -2,6 +2,7 @@
 
 #include "app/UBrinvaleFirmWare.h"
 #include "app/project_globals.h"
+#include "ui/bridge_controls.h"
 #include "ui/entry_grid.h"
 #include "ui/look.h"
 #include "ui/prompts.h"
@@ -105,6 +106,10 @@ void TFsdo::ShowTables(const SdoAccessTables& tables) {
     BuildGrids();
     EntriesToGrid(tables.a, sga);
     EntriesToGrid(tables.b, sgb);
+}
+
+QWidget* TFsdo::StartControl() {
+    return ControlOfTabInView(PageControl1, {sga, sgb});
 }
 
 void TFsdo::FormShow() {

@@ -34,6 +34,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QWidget* StartControl() override; // the grid of the tab in view
 
 private:
     void BuildGrids();

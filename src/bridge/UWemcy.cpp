@@ -219,6 +219,10 @@ void TFWemcy::ShowWords(const ProgressHooks* progress) {
     }
 }
 
+QWidget* TFWemcy::StartControl() {
+    return ControlOfTabInView(PageControl1, {TWCanA, TWCanB});
+}
+
 void TFWemcy::FormShow() {
     Build();
     ClearAll();

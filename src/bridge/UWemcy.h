@@ -55,6 +55,9 @@ public:
     const QIcon& WordIcon() const { return wordIcon_; }
     const QIcon& BitIcon() const { return bitIcon_; }
 
+protected:
+    QWidget* StartControl() override; // the tree of the tab in view
+
 private:
     // The controls and images are made on the first show, not at start-up.
     void Build();

@@ -218,6 +218,10 @@ void TFemcy::ShowLists(const ProgressHooks* progress) {
     }
 }
 
+QWidget* TFemcy::StartControl() {
+    return ControlOfTabInView(PageControl1, {LBCanA, LBCanB});
+}
+
 void TFemcy::FormShow() {
     Build();
     ClearAll();

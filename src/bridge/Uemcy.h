@@ -55,6 +55,9 @@ public:
     QPushButton *DeleteB{}, *NewB{}, *ModifyB{};
     QPushButton* LbButton1{}; // OK (the bar's bitbtn1)
 
+protected:
+    QWidget* StartControl() override; // the list of the tab in view
+
 private:
     // The controls are made on the first show, not at start-up.
     void Build();

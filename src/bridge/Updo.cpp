@@ -4,6 +4,7 @@
 #include "app/project_globals.h"
 #include "bridge/bridge_xml.h"
 #include "bridge/stored_pdo.h"
+#include "ui/bridge_controls.h"
 #include "ui/entry_grid.h"
 #include "ui/prompts.h"
 
@@ -67,6 +68,10 @@ void TFpdo::ShowTables(const PdoTranslationTables& tables) {
     BuildGrids();
     EntriesToGrid(tables.a, sga);
     EntriesToGrid(tables.b, sgb);
+}
+
+QWidget* TFpdo::StartControl() {
+    return ControlOfTabInView(PageControl1, {sga, sgb});
 }
 
 void TFpdo::FormShow() {

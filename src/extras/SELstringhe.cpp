@@ -55,6 +55,10 @@ void TFSELstringhe::resizeEvent(QResizeEvent* e) {
     bitbtn2->setGeometry(92, strip + 11, 69, 23);
     Label1->move(168, strip + 16);
     Label1->adjustSize();
+    FitColumns();
+}
+
+void TFSELstringhe::FitColumns() {
     sg->setColumnWidth(0, 40);
     sg->setColumnWidth(1, std::max(0, sg->width() - 70));
 }
@@ -65,6 +69,8 @@ void TFSELstringhe::FormShow() {
     sg->setColumnCount(2);
     sg->setRowCount(kStringRows);
     sg->setHorizontalHeaderLabels({"Index", "String"});
+    // The columns are made here, after the resize of the first show.
+    FitColumns();
     for (int i = 0; i < kStringRows; ++i) {
         // The index column stands fixed, like a title column.
         auto* index = new QTableWidgetItem(QString::number(i));

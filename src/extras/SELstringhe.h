@@ -34,6 +34,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+
+private:
+    // Column 0 40 pixels wide, column 1 the grid's width minus 70.
+    void FitColumns();
 };
 
 extern TFSELstringhe* FSELstringhe;

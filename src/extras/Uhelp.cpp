@@ -2,6 +2,7 @@
 
 #include "app/project_globals.h"
 #include "common/file_io.h"
+#include "extras/rtf_html.h"
 #include "ui/guard.h"
 #include "ui/look.h"
 #include "ui/prompts.h"
@@ -44,6 +45,10 @@ void TFHelp::FormShow() {
     } catch (const std::exception&) {
         RichEdit1->clear();
         CurrentPrompts().Message(this, kMsgHelpUnreadable);
+        return;
+    }
+    if (IsRtf(text)) {
+        RichEdit1->setHtml(QString::fromStdString(RtfToHtml(text)));
         return;
     }
     const QString t = QString::fromUtf8(text);

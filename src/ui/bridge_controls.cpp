@@ -25,6 +25,13 @@ QTabWidget* ContentTabs(QWidget* content) {
     return tabs;
 }
 
+QWidget* ControlOfTabInView(const QTabWidget* tabs, std::initializer_list<QWidget*> perTab) {
+    const int tab = tabs ? tabs->currentIndex() : -1;
+    if (tab > 0 && tab < static_cast<int>(perTab.size()))
+        return perTab.begin()[tab];
+    return perTab.size() > 0 ? *perTab.begin() : nullptr;
+}
+
 bool ShowLoadNotice(QWidget* parent, const BridgeLoad& load, const char* notFound,
                     const char* readError) {
     if (!load.fileFound)

@@ -3,6 +3,8 @@
 // fixed place, and the notice of a document's load.
 #include "bridge/bridge_documents.h"
 
+#include <initializer_list>
+
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -16,6 +18,10 @@ QPushButton* PlaceButton(QWidget* parent, const char* name, const char* caption,
 
 // The notebook "PageControl1" filling a window's content area.
 QTabWidget* ContentTabs(QWidget* content);
+
+// Of `perTab` (one control for each tab, in tab order), the one on the tab in
+// view; the first when no tab is.
+QWidget* ControlOfTabInView(const QTabWidget* tabs, std::initializer_list<QWidget*> perTab);
 
 // Tells the user that the document was not found or could not be read (the
 // editor's fixed texts); true when it could not be read.

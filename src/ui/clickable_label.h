@@ -23,8 +23,11 @@ protected:
 void OpenExternal(const QString& url);
 
 // Asks the desktop to show a local file with the program it belongs to (a
-// page in the browser); false when no program took it.
-bool OpenLocalFile(const QString& path);
+// page in the browser). `failed` runs when no program took it: at once when
+// the desktop refuses it, or later, while `context` lives, when the desktop's
+// opener gives up (xdg-open learns that no browser can be started only after
+// it has itself started).
+void OpenLocalFile(const QString& path, QObject* context, std::function<void()> failed);
 
 // What hands a URL to the desktop. Tests put a recorder in its place, so no
 // browser starts; an empty opener puts the desktop back.

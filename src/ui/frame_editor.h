@@ -50,6 +50,8 @@ protected:
     FrameEditorWindow(FrameListKind kind, const Look& look, Sources sources, Qt::WindowFlags flags,
                       QWidget* parent);
 
+    QWidget* StartControl() override { return sga; }
+
     void OkClick();
     void CancelClick();
     void CreateSwapClick();

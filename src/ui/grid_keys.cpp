@@ -401,6 +401,17 @@ bool GridKeys::Undo() {
     return true;
 }
 
+void StartOnFirstEditableCell(QTableView* table) {
+    const QAbstractItemModel* model = table->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QModelIndex cell = model->index(0, c);
+        if (model->flags(cell) & Qt::ItemIsEditable) {
+            MakeCurrent(table, cell);
+            return;
+        }
+    }
+}
+
 void SelectRefusedCell(QTableView* table, int row, int column) {
     const QModelIndex cell = table->model()->index(row, column);
     if (!cell.isValid())

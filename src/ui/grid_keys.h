@@ -89,4 +89,9 @@ private:
 // can correct it at once. `row` and `column` are the table's own (0-based).
 void SelectRefusedCell(QTableView* table, int row, int column);
 
+// Makes the first cell of the first row that the user may change current and
+// the only one selected, and scrolls to it; a table without one keeps its
+// current cell.
+void StartOnFirstEditableCell(QTableView* table);
+
 } // namespace gw

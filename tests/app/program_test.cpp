@@ -43,15 +43,18 @@ bool OnPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-pid_t Spawn(const std::vector<std::string>& argv, int closeInChild = -1) {
+// Standard output and error go to `output`.
+pid_t Spawn(const std::vector<std::string>& argv, int closeInChild = -1,
+            const std::string& output = "/dev/null") {
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     if (closeInChild >= 0)
         posix_spawn_file_actions_addclose(&actions, closeInChild);
     pid_t pid = -1;
@@ -85,31 +88,53 @@ void Stop(pid_t pid) {
 }
 
 // A virtual X display of our own for the whole test program.
+//
+// Without -noreset the server resets whenever its last client leaves, and
+// every polling xdotool is a client that comes and goes: a reset closes the
+// connections still being set up, so a program starting at that moment cannot
+// open the display and ends at once (one connection in twenty failed so when
+// two clients came and went side by side).
 class VirtualDisplay {
 public:
     VirtualDisplay() {
         int fds[2];
-        if (::pipe(fds) != 0)
+        if (::pipe(fds) != 0) {
+            failure_ = "no pipe for Xvfb's display number";
             return;
+        }
         pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                      "-nolisten", "tcp"},
+                      "-nolisten", "tcp", "-noreset"},
                      fds[0]);
         ::close(fds[1]);
+        // Generous: a loaded machine may take long to start a server.
+        const auto end = std::chrono::steady_clock::now() + 60s;
         std::string number;
-        pollfd p{fds[0], POLLIN, 0};
         char c = 0;
-        while (pid_ > 0 && ::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+            pollfd p{fds[0], POLLIN, 0};
+            const int ready = ::poll(&p, 1, 1000);
+            if (ready <= 0)
+                continue; // a signal or a second without news
+            if (::read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
             number += c;
+        }
         ::close(fds[0]);
-        if (!number.empty())
+        if (pid_ <= 0)
+            failure_ = "Xvfb could not be started";
+        else if (number.empty() || c != '\n')
+            failure_ = "Xvfb gave no display number within 60 s";
+        else
             name_ = ":" + number;
     }
     ~VirtualDisplay() { Stop(pid_); }
     const std::string& Name() const { return name_; }
+    const std::string& Failure() const { return failure_; }
 
 private:
     pid_t pid_ = -1;
     std::string name_;
+    std::string failure_;
 };
 
 // Runs an X tool on the display; its standard output, trimmed.
@@ -126,34 +151,24 @@ std::string RunTool(const std::string& command) {
     return out;
 }
 
-std::vector<std::string> VisibleWindows(pid_t pid) {
-    std::vector<std::string> ids;
-    std::string all = RunTool("xdotool search --onlyvisible --pid " + std::to_string(pid));
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start < all.size()) {
-        std::size_t end = all.find('\n', start);
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
-            end = all.size();
-        ids.push_back(all.substr(start, end - start));
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    return ids;
+    return lines;
 }
 
-// Waits until the program shows `count` windows; the last one shown, or empty.
-// Generous: a loaded machine may take long to start a program under X.
-std::string WaitForWindows(pid_t pid, std::size_t count, const std::string& notThis = {}) {
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < end) {
-        std::vector<std::string> ids = VisibleWindows(pid);
-        if (ids.size() == count) {
-            for (const std::string& id : ids)
-                if (id != notThis)
-                    return id;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return {};
+// The program's windows as the window manager would find them: by the process
+// id Qt puts on each (_NET_WM_PID), mapped ones only when `visible`.
+std::vector<std::string> ProgramWindows(pid_t pid, bool visible) {
+    return Lines(RunTool(std::string("xdotool search ") + (visible ? "--onlyvisible " : "") +
+                         "--pid " + std::to_string(pid)));
 }
 
 std::string WindowName(const std::string& id) {
@@ -211,6 +226,13 @@ private:
     int count_ = 0;
 };
 
+std::string Joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : " ") + item;
+    return text.empty() ? "none" : text;
+}
+
 class Program : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -223,23 +245,74 @@ protected:
     }
 
     void SetUp() override {
-        if (!display_ || display_->Name().empty())
+        if (!display_)
             GTEST_SKIP() << "needs Xvfb and xdotool";
+        ASSERT_FALSE(display_->Name().empty()) << display_->Failure();
         ::setenv("DISPLAY", display_->Name().c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         // A copy of its own, so the program's folders and settings land here.
         std::filesystem::copy_file(GW_PROGRAM, exe / "SW40931");
         std::filesystem::create_directories(exe / "PROJECTS/Pump");
         gwtest::WriteFile(exe / gw::kSettingsFileName, "[lastproj]\r\nprojectname=Pump\r\n");
-        pid_ = Spawn({exe / "SW40931"});
+        pid_ = Spawn({exe / "SW40931"}, -1, output_);
         ASSERT_GT(pid_, 0);
-        main_ = WaitForWindows(pid_, 1);
+        main_ = WaitForWindows(1);
         ASSERT_FALSE(main_.empty()) << "the main window did not appear";
     }
     void TearDown() override { Stop(pid_); }
 
+    // Waits until the program shows exactly `count` windows and returns the one
+    // that is not `notThis`. Generous, as a loaded machine may take long to
+    // start a program under X, but it ends as soon as the program does; a
+    // failure says what was waited for and what was seen instead.
+    std::string WaitForWindows(std::size_t count, const std::string& notThis = {}) {
+        const pid_t pid = pid_;
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::string> seen;
+        bool ended = false;
+        while (pid > 0) {
+            seen = ProgramWindows(pid, true);
+            if (seen.size() == count)
+                for (const std::string& id : seen)
+                    if (id != notThis)
+                        return id;
+            ended = Ended();
+            if (ended || std::chrono::steady_clock::now() - start >= 60s)
+                break;
+            std::this_thread::sleep_for(50ms);
+        }
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        std::string what = "waited " + std::to_string(waited.count()) + " ms for " +
+                           std::to_string(count) + " visible window(s) of the program (pid " +
+                           std::to_string(pid) + ", found by _NET_WM_PID) on display " +
+                           display_->Name();
+        if (!notThis.empty())
+            what += ", one of them not " + notThis;
+        what += "; visible: " + Joined(seen);
+        if (ended)
+            what += "; the program ended with status " + std::to_string(exitStatus_);
+        else
+            what += "; the program runs, its windows mapped or not: " +
+                    Joined(ProgramWindows(pid, false));
+        ADD_FAILURE() << what << "; its output:\n" << ReadFile(output_);
+        return {};
+    }
+
+    // True once the program has ended (and then `pid_` is -1).
+    bool Ended() {
+        int status = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &status, WNOHANG) != pid_)
+            return pid_ <= 0;
+        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pid_ = -1;
+        return true;
+    }
+
     // The program's exit status once it has ended by itself.
     int ExitStatus() {
+        if (pid_ <= 0)
+            return exitStatus_;
         const int status = WaitForExit(pid_, 30s);
         if (status != -1)
             pid_ = -1;
@@ -250,7 +323,9 @@ protected:
 
     static VirtualDisplay* display_;
     TempDir exe;
+    std::string output_ = exe / "output.txt";
     pid_t pid_ = -1;
+    int exitStatus_ = -1;
     std::string main_;
 };
 
@@ -270,11 +345,11 @@ TEST_F(Program, CaptionsAreTheWindowsOwnWithoutTheApplicationName) {
     for (const auto& s : steps) {
         SCOPED_TRACE(s.button);
         Click(main_, s.x, s.y);
-        const std::string editor = WaitForWindows(pid_, 2, main_);
+        const std::string editor = WaitForWindows(2, main_);
         ASSERT_FALSE(editor.empty());
         EXPECT_EQ(WindowName(editor), s.caption);
         RunTool("xdotool key Escape");
-        ASSERT_EQ(WaitForWindows(pid_, 1), main_);
+        ASSERT_EQ(WaitForWindows(1), main_);
     }
 }
 

@@ -137,10 +137,10 @@ TEST(PathIsInside, WholeComponentsOfWhatThePathsLeadTo) {
 TEST(CreateProjectFolder, CreatesTheFolderAndItsBinFolder) {
     TempDir exe;
     CreateFolderPath(exe / "PROJECTS");
-    NewProjectResult r = CreateProjectFolder(exe / "PROJECTS", " Pump ");
+    NewProjectResult r = CreateProjectFolder(exe / "PROJECTS", " Pump");
     EXPECT_TRUE(r.created);
     EXPECT_TRUE(r.messages.empty());
-    EXPECT_TRUE(FolderExists(exe / "PROJECTS/ Pump /bin")); // the name is used as typed
+    EXPECT_TRUE(FolderExists(exe / "PROJECTS/ Pump/bin")); // the name is used as typed
 
     ProjectPaths p = StartWorkspace(exe.Path());
     UseNewProject(p, exe / "PROJECTS", "Pump");
@@ -182,7 +182,10 @@ TEST(CreateProjectFolder, RefusesWithItsMessages) {
 }
 
 TEST(ProjectNameAcceptable, RefusesWhatAFolderNameOrTheUpdaterCannotHold) {
-    for (const char* name : {"Pump", " Pump ", "a.b", "..a", "Pump-2 #1", "P\xC3\xBCmpe"})
+    for (const char* name : {"Pump", " Pump", "a.b", "a..b", "Pump-2 #1", "P\xC3\xBCmpe",
+                             // Device names only as the whole stem.
+                             "CONSOLE", "Console.txt", "CON1", "COM0", "COM10", "LPT", "xNUL",
+                             "NUL_x", "AUXILIARY", "PRN-2", "COM1x", "a.CON"})
         EXPECT_TRUE(ProjectNameAcceptable(name)) << name;
     const std::string refused[] = {
         "",
@@ -204,6 +207,30 @@ TEST(ProjectNameAcceptable, RefusesWhatAFolderNameOrTheUpdaterCannotHold) {
         "a\x7F",
         "a\x01",
         std::string("a\0b", 3),
+        // A hidden folder: Open project's tree never shows it.
+        ".1s6iwss6",
+        "..a",
+        ".Pump",
+        // What Windows drops from the end of a folder name.
+        "Pump.",
+        "Pump ",
+        " Pump ",
+        "Pump. ",
+        // Device names, in any letter case, with or without an extension.
+        "CON",
+        "con",
+        "Prn",
+        "aux",
+        "NUL",
+        "nul.txt",
+        "CON.tar.gz",
+        "CON .txt",
+        "COM1",
+        "com5",
+        "COM9.x",
+        "LPT1",
+        "lpt9",
+        "Lpt3.doc",
     };
     TempDir exe;
     for (const std::string& name : refused) {

@@ -6,6 +6,9 @@
 
 #include <QLabel>
 #include <QTableWidget>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <filesystem>
@@ -31,6 +34,37 @@ TEST(HelpWindow, ShowsTheHelpFile) {
     gwtest::WriteFile(exe / "help2.dat", "plain <text> & more");
     help.FormShow();
     EXPECT_EQ(help.RichEdit1->toPlainText(), "plain <text> & more");
+}
+
+// The help file as a word processor writes it: shown formatted, never as code.
+TEST(HelpWindow, ShowsAnRtfHelpFileFormatted) {
+    TempDir exe;
+    ScriptedPrompts prompts;
+    Project.ShareDir = exe.Path();
+    gwtest::WriteFile(exe / "help2.dat",
+                      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Verdana;}}{\\colortbl;\\red0\\green0"
+                      "\\blue0;}\r\n\\f0\\fs28 \\b Steps\\b0\\par\r\n"
+                      "\\fs16 Press \\i Receive Frames\\i0 , then \\ul OK\\ulnone .\\par\r\n"
+                      "Gr\\'fc\\u223?e}");
+    TFHelp help;
+    help.FormShow();
+    EXPECT_TRUE(prompts.All().empty());
+    QTextDocument* doc = help.RichEdit1->document();
+    EXPECT_EQ(help.RichEdit1->toPlainText().toStdString(),
+              "Steps\nPress Receive Frames, then OK.\nGr\u00FC\u00DFe");
+    const auto formatAt = [&](const QString& word) {
+        QTextCursor c = doc->find(word);
+        EXPECT_FALSE(c.isNull()) << word.toStdString();
+        return c.charFormat();
+    };
+    EXPECT_EQ(formatAt("Steps").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAt("Steps").fontPointSize(), 14);
+    EXPECT_NE(formatAt("Press").fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAt("Press").fontPointSize(), 8);
+    EXPECT_TRUE(formatAt("Receive").fontItalic());
+    EXPECT_FALSE(formatAt("then").fontItalic());
+    EXPECT_TRUE(formatAt("OK").fontUnderline());
+    EXPECT_EQ(doc->blockCount(), 3);
 }
 
 TEST(HelpWindow, MissingFileEmptiesTheWindow) {
@@ -74,6 +108,32 @@ TEST(StringPicker, FillsFromTheStringsFileAndRemembersTheSelection) {
     picker.FormShow();
     EXPECT_EQ(picker.sg->currentRow(), 5);
     EXPECT_EQ(picker.Label1->text(), "Sel str: 5");
+}
+
+// Shown as users open it, again and again, and widened.
+TEST(StringPicker, ColumnsFitTheGridOnEveryShow) {
+    TempDir dir;
+    ScriptedPrompts prompts;
+    gwtest::WriteFile(dir / "strings.xml",
+                      "<strings><s>Pump running</s><s>Valve open</s><s>Level low</s></strings>");
+    StringsFilePath = dir / "strings.xml";
+    SelectedStringIndex = 1;
+    TFSELstringhe picker;
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        EXPECT_EQ(picker.sg->width(), 496);
+        EXPECT_EQ(picker.sg->columnWidth(0), 40);
+        EXPECT_EQ(picker.sg->columnWidth(1), 426);
+        picker.hide();
+    }
+    picker.show();
+    picker.resize(600, 351);
+    EXPECT_EQ(picker.sg->columnWidth(0), 40);
+    EXPECT_EQ(picker.sg->columnWidth(1), 530);
+    picker.hide();
+    EXPECT_TRUE(prompts.All().empty());
 }
 
 TEST(StringPicker, MissingOrBrokenFileIsReported) {

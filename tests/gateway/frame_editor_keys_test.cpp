@@ -64,7 +64,7 @@ protected:
         QApplication::setActiveWindow(w);
         QT_WARNING_POP
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-        w->sga->setFocus();
+        // Every showing starts with the keyboard in the table.
         EXPECT_EQ(QApplication::focusWidget(), w->sga);
         return w->sga;
     }

@@ -249,5 +249,48 @@ TEST_F(MainWindowOutput, ReportWithoutAProjectOrABrowser) {
     InstallDesktopOpener({});
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// The desktop's own opener: xdg-open starts whatever the desktop has for the
+// file, and only its exit status says that it found nothing. A stand-in on the
+// PATH records what it was given and ends as xdg-open does.
+TEST_F(MainWindowOutput, ReportIsShownThroughXdgOpenOrItsPathIsTold) {
+    gwtest::TempDir bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin.Path()) + ":" + path);
+    const std::string file = project + "/bin/report.html";
+    const struct {
+        int exitStatus;
+        QStringList messages;
+    } cases[] = {
+        {0, {}},
+        // "no method available": no browser could be started.
+        {3,
+         {QString::fromStdString("The commissioning report was written to " + file +
+                                 ", but no program was found to show it.")}},
+        {4,
+         {QString::fromStdString("The commissioning report was written to " + file +
+                                 ", but no program was found to show it.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exitStatus);
+        prompts.Clear();
+        std::filesystem::remove(bin / "opened");
+        gwtest::WriteFile(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$*\" > '" + bin / "opened" +
+                                                "'\nexit " + std::to_string(c.exitStatus) + "\n");
+        std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        window.ReportAction->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(bin / "opened"); }));
+        // Its end arrives through the event loop.
+        if (c.messages.isEmpty())
+            QTest::qWait(300);
+        else
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.All().empty(); }));
+        EXPECT_EQ(gwtest::ReadFile(bin / "opened"), file);
+        EXPECT_EQ(prompts.Messages(), c.messages);
+    }
+    qputenv("PATH", path);
+}
+#endif
+
 } // namespace
 } // namespace gw

@@ -81,6 +81,7 @@ public:
             return;
         }
         std::optional<std::uint32_t> count;
+        bool counted = false;
         if (const std::optional<std::string_view> text = Pick(file_.SubObject(map, 0))) {
             const EdsValue v = Evaluate(*text);
             if (!v.value) {
@@ -95,6 +96,7 @@ public:
                    Pick(file_.SubObject(map, static_cast<std::uint8_t>(n + 1))))
                 ++n;
             count = n;
+            counted = true;
         }
         if (*count > kMaxMappedObjects) {
             Refuse(pdo, "it maps " + std::to_string(*count) + " objects (" + SubText(map, 0) +
@@ -103,7 +105,8 @@ public:
             return;
         }
         if (*count == 0) {
-            NoMapping(pdo, "it maps no object (" + SubText(map, 0) + " is 0)");
+            NoMapping(pdo, counted ? "it maps no object (" + Hex(map, 4) + " has no entries)"
+                                   : "it maps no object (" + SubText(map, 0) + " is 0)");
             return;
         }
         for (std::uint32_t i = 1; i <= *count; ++i) {

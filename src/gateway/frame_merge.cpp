@@ -14,6 +14,10 @@ std::string WidthName(bool extended) {
     return extended ? "29-bit" : "11-bit";
 }
 
+std::string Article(bool extended) {
+    return extended ? "a " : "an ";
+}
+
 // The list's frames as the editor's OK would check them; throws the first error.
 void RequireSavable(FrameListKind kind, const FrameGrid& grid, CobIdWidth width) {
     Findings found = CheckFrameRows(kind, grid, width);
@@ -51,7 +55,7 @@ FrameMerge MergeFrames(const FrameListDocument& list, CobIdWidth width,
         const NewFrame& f = frames[i];
         const std::string cobId = CobIdText(static_cast<std::int32_t>(f.cobId));
         if (f.extended != extendedProject) {
-            merge.notes.push_back(f.origin + ": Cob-ID " + cobId + " is a " +
+            merge.notes.push_back(f.origin + ": Cob-ID " + cobId + " is " + Article(f.extended) +
                                   WidthName(f.extended) + " identifier, the project uses " +
                                   WidthName(extendedProject) + " identifiers; not added");
             merge.refused = true;

@@ -144,14 +144,15 @@ DeviceFrames FramesOfPdos(const DevicePdos& pdos, const PdoFrameOptions& options
     DeviceFrames out;
     for (const DevicePdo& pdo : pdos.pdos) {
         const std::string name = pdo.Name();
-        if (pdo.status == DevicePdo::Status::Refused) {
-            out.notes.push_back(name + ": " + pdo.problem + "; not added");
-            out.refused = true;
-            continue;
-        }
+        // A PDO the device does not use is left out whatever else is wrong with it.
         if (!pdo.valid && !options.all) {
             out.notes.push_back(name + ": not valid (COB-ID " + NoteCobId(pdo) +
                                 ", bit 31 set); left out (--all takes it)");
+            continue;
+        }
+        if (pdo.status == DevicePdo::Status::Refused) {
+            out.notes.push_back(name + ": " + pdo.problem + "; not added");
+            out.refused = true;
             continue;
         }
         if (pdo.status == DevicePdo::Status::NoMapping) {

@@ -144,6 +144,23 @@ TEST(DevicePdos, HostileValuesRefuseTheirPdoWithAReason) {
     }
 }
 
+// A PDO the device does not use tells so, and fails nothing, whatever else is
+// wrong with it; with --all its other faults count.
+TEST(FramesOfPdos, AnInvalidPdoIsLeftOutWhateverElseIsWrong) {
+    const EdsFile f = EdsFile::FromText(
+        "[FileInfo]\n[DeviceInfo]\n[1800sub1]\nDefaultValue=$NODEID+0x80000180\n[1A00sub0]\n"
+        "DefaultValue=255\n",
+        "i.eds");
+    const DevicePdos pdos = gw::ReadDevicePdos(f, {5});
+    const gw::DeviceFrames left = gw::FramesOfPdos(pdos, {});
+    EXPECT_FALSE(left.refused);
+    EXPECT_EQ(left.notes, std::vector<std::string>{"TPDO1: not valid (COB-ID 0x80000185, bit 31 "
+                                                   "set); left out (--all takes it)"});
+    const gw::DeviceFrames all = gw::FramesOfPdos(pdos, {.all = true});
+    EXPECT_TRUE(all.refused);
+    EXPECT_TRUE(all.receive.empty());
+}
+
 std::vector<MappedObject> Objects(std::initializer_list<int> bits) {
     std::vector<MappedObject> objects;
     for (int b : bits)

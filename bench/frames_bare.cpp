@@ -1,8 +1,9 @@
 // The yardstick of `frames --from-eds` as a command: a program that reads the
-// file into memory and splits it into lines, and nothing more.
+// file into memory in one read and splits it into lines, and nothing more.
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,15 +14,17 @@ int main(int argc, char** argv) {
     std::ifstream in(argv[1], std::ios::binary);
     if (!in)
         return 1;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text(std::filesystem::file_size(argv[1]), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.emplace_back(text.data() + start, end - start);
-        start = end + 1;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* nl =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* stop = nl ? nl : end;
+        lines.emplace_back(p, static_cast<std::size_t>(stop - p));
+        p = stop + 1;
     }
     std::printf("%zu lines\n", lines.size());
     return 0;

@@ -1,9 +1,13 @@
 // `sw40931-cli frames --from-eds` on a 2 MB data sheet (a device of many
 // objects, 8 transmit and 8 receive PDOs) against its yardstick, a program
 // that only reads the file into memory and splits it into lines. Both run as
-// whole processes, alternately, so the machine's load weighs on each alike;
-// each `frames` run starts from a project without frame lists and writes them.
-// Prints the ratio of the medians; the exit status is 1 when it is above 1.5.
+// whole processes, alternately, so the machine's load weighs on each alike.
+// `frames` runs twice a round: with --dry-run (reading the data sheet and the
+// project, making and merging the frames: what the limit is on) and as an
+// installer runs it, from a project without frame lists that it writes.
+// Prints the ratios of the medians; the exit status is 1 when the first is
+// above 1.5.
+//   frames_bench [ROUNDS] [DIR]
 #include "median.h"
 #include "spawn.h"
 
@@ -70,13 +74,16 @@ void WriteDataSheet(const std::string& path, std::size_t bytes) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 21;
+    // A folder given second keeps the data sheet and the project for a look afterwards.
+    const bool keep = argc > 2;
     std::string pattern = (std::filesystem::temp_directory_path() / "gwframes.XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
+    if (!keep && !::mkdtemp(pattern.data()))
         return 1;
-    const std::string dir = pattern;
+    const std::string dir = keep ? std::string(argv[2]) : pattern;
+    std::filesystem::create_directories(dir);
     const std::string eds = dir + "/big.eds";
     const std::string project = dir + "/project";
-    std::filesystem::create_directory(project);
+    std::filesystem::create_directories(project);
     WriteDataSheet(eds, 2u << 20);
 
     const std::string bin = GW_BENCH_DIR;
@@ -94,25 +101,43 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frames wrote no lists\n");
         return 1;
     }
-    std::vector<double> bareWall, bareCpu, framesWall, framesCpu;
+    std::vector<std::string> dryRun = frames;
+    dryRun.push_back("--dry-run");
+    struct Series {
+        const char* name;
+        std::vector<double> wall, cpu;
+    };
+    Series bare{"read and split", {}, {}}, reading{"frames --dry-run", {}, {}},
+        writing{"frames", {}, {}};
     for (int r = 0; r < rounds; ++r) {
-        const gwbench::ProcessRun b = gwbench::RunProgram({bin + "/frames_bare", eds});
-        fresh();
-        const gwbench::ProcessRun f = gwbench::RunProgram(frames);
-        bareWall.push_back(b.wall);
-        bareCpu.push_back(b.cpu);
-        framesWall.push_back(f.wall);
-        framesCpu.push_back(f.cpu);
+        for (Series* s : {&bare, &reading, &writing}) {
+            if (s == &writing)
+                fresh();
+            const gwbench::ProcessRun run =
+                gwbench::RunProgram(s == &bare ? std::vector<std::string>{bin + "/frames_bare", eds}
+                                    : s == &reading ? dryRun
+                                                    : frames);
+            s->wall.push_back(run.wall);
+            s->cpu.push_back(run.cpu);
+        }
     }
     const double size = static_cast<double>(std::filesystem::file_size(eds)) / (1 << 20);
-    const double ratio = gwbench::Median(framesWall) / gwbench::Median(bareWall);
     std::printf("EDS of %.1f MB, %d rounds alternating\n", size, rounds);
-    std::printf("wall medians: read and split %.2f ms, frames --from-eds %.2f ms; ratio %.2f\n",
-                gwbench::Median(bareWall) * 1e3, gwbench::Median(framesWall) * 1e3, ratio);
-    std::printf("cpu  medians: read and split %.2f ms, frames --from-eds %.2f ms; ratio %.2f\n",
-                gwbench::Median(bareCpu) * 1e3, gwbench::Median(framesCpu) * 1e3,
-                gwbench::Median(framesCpu) / gwbench::Median(bareCpu));
-    std::filesystem::remove_all(dir);
+    for (const auto pick : {&Series::wall, &Series::cpu}) {
+        const double b = gwbench::Median(bare.*pick);
+        std::printf("%s medians: %s %.2f ms", pick == &Series::wall ? "wall" : "cpu ", bare.name,
+                    b * 1e3);
+        for (const Series* s : {&reading, &writing})
+            std::printf(", %s %.2f ms (ratio %.2f)", s->name, gwbench::Median(s->*pick) * 1e3,
+                        gwbench::Median(s->*pick) / b);
+        std::printf("\n");
+    }
+    // The limit is on reading the data sheet and making the frames; writing
+    // the two lists adds two durable saves (each synced to the disk), whose
+    // cost is the disk's and the same for any data sheet.
+    const double ratio = gwbench::Median(reading.wall) / gwbench::Median(bare.wall);
+    if (!keep)
+        std::filesystem::remove_all(dir);
     if (ratio > 1.5) {
         std::printf("over the limit of 1.5\n");
         return 1;

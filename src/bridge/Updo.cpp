@@ -3,6 +3,7 @@
 #include "app/UBrinvaleFirmWare.h"
 #include "app/project_globals.h"
 #include "bridge/bridge_xml.h"
+#include "bridge/stored_pdo.h"
 #include "ui/entry_grid.h"
 #include "ui/prompts.h"
 
@@ -106,7 +107,12 @@ void TFpdo::BitBtn4Click() {
     PdoTranslationTables tables;
     RunSheetImport(
         this, PdoTranslationImporter(tables), [&](const ProgressHooks*) { ShowTables(tables); },
-        ProgressAfterMs);
+        ProgressAfterMs,
+        [&](ImportReport& report) {
+            // OK would move the stored PDO entries that hang on a shifted PDO.
+            if (auto moved = StoredEntriesMovedBy(tables, Project.RpdoDefPath, Project.SdoPdoPath))
+                report.notes.push_back(std::move(*moved));
+        });
 }
 
 } // namespace gw

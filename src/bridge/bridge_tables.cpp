@@ -8,6 +8,9 @@
 #include "bridge/stored_pdo.h"
 #include "common/errors.h"
 #include "common/file_io.h"
+#include "xml/xml_text.h"
+
+#include <iterator>
 
 namespace gw {
 
@@ -20,7 +23,31 @@ template <class Tables> struct TableEditor {
     SheetImporter (*importer)(Tables&);
     std::string (*documentText)(const Tables&);
     std::vector<CsvLine> (*lines)(const Tables&);
+    // The export as a sheet that imports back whole; nullptr where the
+    // export already begins with its title line.
+    std::vector<CsvLine> (*sheetLines)(const Tables&) = nullptr;
+    // Before the imported tables replace the document: what the import does
+    // beyond it, added to the report's notes.
+    void (*review)(const std::string& projectDir, const Tables&, ImportReport&) = nullptr;
 };
+
+// What would stop OK from making the document's text, as a finding. Text that
+// XML cannot hold is left to UnfitTextFindings, which names each such text,
+// not only the first.
+template <class Make>
+void AddRefusal(std::vector<BridgeFinding>& findings, const char* file, Make&& make) {
+    try {
+        make();
+    } catch (const UnfitXmlTextError&) {
+    } catch (const std::exception& e) {
+        findings.push_back({file, 0, 0, std::string("OK would refuse: ") + e.what()});
+    }
+}
+
+void AddFindings(std::vector<BridgeFinding>& findings, std::vector<BridgeFinding> more) {
+    findings.insert(findings.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
+}
 
 template <class Tables, const TableEditor<Tables>& E, const char* File>
 ImportReport ImportAndSave(const std::string& projectDir, const std::string& workbook) {
@@ -28,47 +55,64 @@ ImportReport ImportAndSave(const std::string& projectDir, const std::string& wor
     Tables tables;
     // The show: an unreadable document is replaced, as OK would after asking.
     E.load(path, tables, nullptr);
-    const ImportReport report = ImportSheet(workbook, E.importer(tables));
-    if (!report.stop)
-        SaveDocumentText(path, E.documentText(tables));
+    ImportReport report = ImportSheet(workbook, E.importer(tables));
+    if (!report.Replaces())
+        return report;
+    const std::string text = E.documentText(tables);
+    if constexpr (E.review != nullptr)
+        E.review(projectDir, tables, report);
+    SaveDocumentText(path, text);
     return report;
 }
 
 template <class Tables, const TableEditor<Tables>& E, const char* File>
-std::vector<CsvLine> ExportLines(const std::string& projectDir) {
+std::vector<CsvLine> ExportLines(const std::string& projectDir, bool titleRow) {
     Tables tables;
     const BridgeLoad loaded = E.load(JoinPath(projectDir, File), tables, nullptr);
     if (loaded.error)
         throw FileError(std::string(File) + ": " + *loaded.error);
+    if constexpr (E.sheetLines != nullptr)
+        if (titleRow)
+            return E.sheetLines(tables);
     return E.lines(tables);
 }
 
 template <class Tables, const TableEditor<Tables>& E, const char* File>
 std::vector<BridgeFinding> Check(const std::string& projectDir) {
+    const std::string path = JoinPath(projectDir, File);
     Tables tables;
-    const BridgeLoad loaded = E.load(JoinPath(projectDir, File), tables, nullptr);
+    const BridgeLoad loaded = E.load(path, tables, nullptr);
     std::vector<BridgeFinding> findings;
     if (loaded.error)
         findings.push_back({File, loaded.errorEntry, 0, *loaded.error});
     if (loaded.leftOut > 0)
         findings.push_back({File, 0, 0, EntriesLeftOutMessage(File, loaded.leftOut)});
-    try {
-        E.documentText(tables);
-    } catch (const std::exception& e) {
-        findings.push_back({File, 0, 0, std::string("OK would refuse: ") + e.what()});
-    }
+    AddRefusal(findings, File, [&] { E.documentText(tables); });
+    AddFindings(findings, UnfitTextFindings(path, File));
     return findings;
+}
+
+// The stored PDO entries hang on the PDOs of rpdodef.xml by their position.
+void ReviewPdoImport(const std::string& projectDir, const PdoTranslationTables& tables,
+                     ImportReport& report) {
+    if (auto moved = StoredEntriesMovedBy(tables, JoinPath(projectDir, kRpdoDefFile),
+                                          JoinPath(projectDir, kSdoPdoFile)))
+        report.notes.push_back(std::move(*moved));
 }
 
 constexpr TableEditor<SdoAccessTables> kSdoAccess{LoadSdoAccess, SdoAccessImporter,
                                                   SdoAccessDocumentText, SdoAccessCsvLines};
-constexpr TableEditor<PdoTranslationTables> kPdoTranslation{
-    LoadPdoTranslation, PdoTranslationImporter, PdoTranslationDocumentText, PdoTranslationCsvLines};
+constexpr TableEditor<PdoTranslationTables> kPdoTranslation{LoadPdoTranslation,
+                                                            PdoTranslationImporter,
+                                                            PdoTranslationDocumentText,
+                                                            PdoTranslationCsvLines,
+                                                            nullptr,
+                                                            ReviewPdoImport};
 
 constexpr TableEditor<EmcyLists> kEmcy{LoadEmcyDefs, EmcyDefImporter, EmcyDefDocumentText,
-                                       EmcyDefCsvLines};
+                                       EmcyDefCsvLines, EmcyDefSheetLines};
 constexpr TableEditor<EmcyWords> kEmcyWord{LoadEmcyWords, EmcyWordImporter, EmcyWordDocumentText,
-                                           EmcyWordCsvLines};
+                                           EmcyWordCsvLines, EmcyWordSheetLines};
 
 template <class Tables, const TableEditor<Tables>& E, const char* File>
 constexpr BridgeTable TableEntry(const char* name, const char* sheetName,
@@ -94,12 +138,12 @@ ImportReport ImportAndSaveStoredPdos(const std::string& projectDir, const std::s
     StoredPdos model;
     LoadStoredPdoProject(projectDir, model);
     const ImportReport report = ImportSheet(workbook, StoredPdoImporter(model));
-    if (!report.stop)
+    if (report.Replaces())
         SaveDocumentText(JoinPath(projectDir, kSdoPdoFile), StoredPdoDocumentText(model));
     return report;
 }
 
-std::vector<CsvLine> StoredPdoExportLines(const std::string& projectDir) {
+std::vector<CsvLine> StoredPdoExportLines(const std::string& projectDir, bool titleRow) {
     StoredPdos model;
     const StoredPdoLoad loaded = LoadStoredPdoProject(projectDir, model);
     // Without their PDOs the entries would be left out of the file.
@@ -107,7 +151,7 @@ std::vector<CsvLine> StoredPdoExportLines(const std::string& projectDir) {
         throw FileError(std::string(kRpdoDefFile) + ": " + *loaded.pdos.error);
     if (loaded.entries.error)
         throw FileError(std::string(kSdoPdoFile) + ": " + *loaded.entries.error);
-    return StoredPdoCsvLines(model);
+    return titleRow ? StoredPdoSheetLines(model) : StoredPdoCsvLines(model);
 }
 
 std::vector<BridgeFinding> CheckStoredPdoProject(const std::string& projectDir) {
@@ -122,11 +166,8 @@ std::vector<BridgeFinding> CheckStoredPdoProject(const std::string& projectDir) 
                                 kRpdoDefFile + "; the editor drops it"});
     for (const StoredPdoFinding& f : CheckStoredEntries(model))
         findings.push_back({kSdoPdoFile, 0, 0, f.message});
-    try {
-        StoredPdoDocumentText(model);
-    } catch (const std::exception& e) {
-        findings.push_back({kSdoPdoFile, 0, 0, std::string("OK would refuse: ") + e.what()});
-    }
+    AddRefusal(findings, kSdoPdoFile, [&] { StoredPdoDocumentText(model); });
+    AddFindings(findings, UnfitTextFindings(JoinPath(projectDir, kSdoPdoFile), kSdoPdoFile));
     return findings;
 }
 
@@ -142,7 +183,8 @@ const BridgeTable kTables[] = {
         "flag (0 CanA, 1 CanB), then bit0_b0, bit0_b1, bit0_poscomp to bit15; the\n"
         "import reads index_addrm, subindex, the tab flag, devid, then the bits, as\n"
         "the document stores them. A sheet made from an export must swap its third\n"
-        "and fourth columns before it is imported."),
+        "and fourth columns before it is imported; export --title-row writes them\n"
+        "in the import's order."),
 };
 
 } // namespace

@@ -22,11 +22,16 @@ struct BridgeTable {
     const char* documentFile; // in the project folder
     const char* sheetName;    // the sheet of the import, the base name of the export
     // The editor's show, Import of `workbook` and OK: the document is written
-    // unless the import stopped on an error. Throws WorkbookError.
+    // only when the import found its sheet, read every record and placed at
+    // least one (ImportReport::Replaces); otherwise it stays as it was.
+    // Throws WorkbookError, and what OK would refuse.
     ImportReport (*importAndSave)(const std::string& projectDir, const std::string& workbook);
-    // The editor's Export of the saved document. Throws when it cannot be read.
-    std::vector<CsvLine> (*exportLines)(const std::string& projectDir);
-    // What the editor would report on show, and what would stop its OK.
+    // The editor's Export of the saved document; with `titleRow`, as a sheet
+    // that imports back whole (the column names first where the export has
+    // none). Throws when the document cannot be read.
+    std::vector<CsvLine> (*exportLines)(const std::string& projectDir, bool titleRow);
+    // What the editor would report on show, what would stop its OK, and every
+    // text of the document that an XML document cannot hold.
     std::vector<BridgeFinding> (*check)(const std::string& projectDir);
     // What a user of the command line should know of the table, or nullptr.
     const char* note = nullptr;

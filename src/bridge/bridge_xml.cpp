@@ -4,6 +4,7 @@
 #include "common/file_io.h"
 #include "xml/xml_document.h"
 #include "xml/xml_pieces.h"
+#include "xml/xml_text.h"
 
 #include <exception>
 #include <filesystem>
@@ -176,6 +177,25 @@ std::string EntryDocumentText::Finish() {
         return std::move(text_);
     sink_(text_);
     return {};
+}
+
+Findings UnfitTextFindings(const std::string& path, const char* fileName) {
+    Findings found;
+    int entry = 0;
+    ReadEntries(path, [&](pugi::xml_node n) {
+        ++entry;
+        int column = 0;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            ++column;
+            if (const std::optional<UnfitXmlChar> unfit = FindUnfitXmlChar(a.value()))
+                found.push_back(
+                    {fileName, entry, column,
+                     EntryErrorText(entry, std::string("the attribute '") + a.name() + "' holds " +
+                                               DescribeUnfitXmlChar(*unfit) +
+                                               ", which an XML document cannot hold")});
+        }
+    });
+    return found;
 }
 
 void SaveDocumentText(const std::string& path, const std::string& text) {

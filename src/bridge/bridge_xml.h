@@ -2,6 +2,7 @@
 // Reading and writing the bridge editors' documents: every child of the root
 // is an entry, whatever its name.
 #include "bridge/bridge_documents.h"
+#include "common/findings.h"
 #include "common/progress.h"
 
 #include <pugixml.hpp>
@@ -73,6 +74,12 @@ private:
     std::size_t printed_ = 0;
     bool any_ = false;
 };
+
+// Every attribute of every entry of the document at `path` whose text an XML
+// document cannot hold, named `fileName`: the entry as the row (from 1), the
+// attribute's position in it as the column (from 1). What follows a fault
+// that ends the reading is not looked at (the load reports the fault).
+Findings UnfitTextFindings(const std::string& path, const char* fileName);
 
 // Replaces the document at `path` with `text`; throws FileError.
 void SaveDocumentText(const std::string& path, const std::string& text);

@@ -127,10 +127,24 @@ std::vector<CsvLine> EmcyDefCsvLines(const EmcyLists& lists) {
     return lines;
 }
 
+CsvLine EmcyDefColumnNames() {
+    CsvLine names(std::begin(emcydef::kTextAttributes), std::end(emcydef::kTextAttributes));
+    names.push_back(emcydef::kBypassSet);
+    return names;
+}
+
+std::vector<CsvLine> EmcyDefSheetLines(const EmcyLists& lists) {
+    std::vector<CsvLine> lines = EmcyDefCsvLines(lists);
+    lines.insert(lines.begin(), EmcyDefColumnNames());
+    return lines;
+}
+
 SheetImporter EmcyDefImporter(EmcyLists& lists) {
     SheetImporter importer;
     importer.sheetName = emcydef::kSheetName;
     importer.fieldCount = emcydef::kTextCount + 1;
+    importer.codeField = emcydef::kTextCount;
+    importer.titles = {TitleOfColumns(EmcyDefColumnNames())};
     importer.clear = [&lists] { lists.Clear(); };
     importer.place = [&lists](const SheetRecord& fields) {
         const int code = ParseIntText(fields[emcydef::kTextCount]);

@@ -95,6 +95,11 @@ void SaveEmcyDefs(const std::string& path, const EmcyLists& lists);
 // bypass_set per line.
 std::vector<CsvLine> EmcyDefCsvLines(const EmcyLists& lists);
 
+// The names of the twelve fields as the document names them, and the export
+// as a sheet that imports back whole: these names first, then the export.
+CsvLine EmcyDefColumnNames();
+std::vector<CsvLine> EmcyDefSheetLines(const EmcyLists& lists);
+
 // Import: the clearing step empties both lists; a record is the twelve values
 // in attribute order, placed as they are (empty stays empty), field 11 the
 // bypass_set code. The importer refers to `lists`.

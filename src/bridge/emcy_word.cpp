@@ -180,15 +180,35 @@ std::vector<CsvLine> EmcyWordCsvLines(const EmcyWords& words) {
     return lines;
 }
 
+CsvLine EmcyWordColumnNames() {
+    using namespace emcyword;
+    CsvLine names{kIndex, kSubindex, kExtData, kDevId};
+    for (int k = 0; k < kBits; ++k)
+        for (const char* part : kParts)
+            names.push_back(BitAttribute(k, part));
+    return names;
+}
+
+std::vector<CsvLine> EmcyWordSheetLines(const EmcyWords& words) {
+    std::vector<CsvLine> lines = EmcyWordCsvLines(words);
+    for (CsvLine& line : lines)
+        std::swap(line[2], line[3]); // the flag before the ID, as the sheet has them
+    lines.insert(lines.begin(), EmcyWordColumnNames());
+    return lines;
+}
+
 SheetImporter EmcyWordImporter(EmcyWords& words) {
     SheetImporter importer;
     importer.sheetName = emcyword::kSheetName;
     importer.fieldCount = emcyword::kFieldCount;
+    importer.codeField = 2;
+    importer.titles = {TitleOfColumns(EmcyWordColumnNames())};
     importer.clear = [&words] { words.Clear(); };
-    importer.place = [&words](const SheetRecord& fields) {
+    importer.place = [&words](const SheetRecord& fields) -> RecordOutcome {
         const std::optional<WordTab> tab = TabOfFlag(ParseIntText(fields[2]));
         if (!tab)
-            return RecordFate::Dropped;
+            return {RecordFate::Dropped,
+                    "its tab flag (column C) is neither 0 (CanA) nor 1 (CanB)"};
         AppendWord(words, *tab, WordFromValues(fields));
         return RecordFate::Placed;
     };

@@ -105,6 +105,12 @@ void SaveEmcyWords(const std::string& path, const EmcyWords& words);
 // (the ID before the flag, unlike the document and the sheet).
 std::vector<CsvLine> EmcyWordCsvLines(const EmcyWords& words);
 
+// The names of the 52 fields as the document names them, in its order, and
+// the export as a sheet that imports back whole: these names first, then a
+// line per word with the tab flag before the ID, as the sheet has them.
+CsvLine EmcyWordColumnNames();
+std::vector<CsvLine> EmcyWordSheetLines(const EmcyWords& words);
+
 // Import: the clearing step empties both tabs; a record is the 52 values in
 // document attribute order, field 2 the tab flag (0 CanA, 1 CanB, any other
 // integer drops the record). The importer refers to `words`.

@@ -61,16 +61,15 @@ std::optional<EntryCellError> FirstUnfitCell(const EntryTable& table, int tableI
     for (const int row : rows)
         for (int c = 1; c < table.ColumnCount(); ++c)
             if (const auto unfit = FindUnfitXmlChar(table.Cell(c, row)))
-                return EntryCellError{tableIndex, row, c,
-                                      "Error row " + table.Cell(0, row) + "!! " + table.Cell(c, 0) +
-                                          ": " + DescribeUnfitXmlChar(*unfit) +
-                                          " cannot be stored in an XML document. "};
+                return EntryCellError{
+                    tableIndex, row, c,
+                    UnfitCellMessage(table.Cell(0, row), table.Cell(c, 0), *unfit)};
     return std::nullopt;
 }
 
-SheetImporter
-TwoTableImporter(EntryTable& a, EntryTable& b,
-                 std::function<RecordFate(const SheetRecord&, RowFiller& a, RowFiller& b)> place) {
+SheetImporter TwoTableImporter(
+    EntryTable& a, EntryTable& b,
+    std::function<RecordOutcome(const SheetRecord&, RowFiller& a, RowFiller& b)> place) {
     struct Fill {
         RowFiller a, b;
     };
@@ -85,6 +84,11 @@ TwoTableImporter(EntryTable& a, EntryTable& b,
         return place(record, fill->a, fill->b);
     };
     return importer;
+}
+
+RecordOutcome TableFull(const EntryTable& table, int tableIndex) {
+    return {RecordFate::LeftOut, std::string("table ") + (tableIndex ? "B" : "A") + " holds only " +
+                                     std::to_string(table.EntryRows()) + " entries"};
 }
 
 } // namespace gw

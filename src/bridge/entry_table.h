@@ -69,8 +69,12 @@ std::optional<EntryCellError> FirstUnfitCell(const EntryTable& table, int tableI
 // The importer of an editor with two tables: the clearing step empties both,
 // and `place` puts a record through the filler of its table. The importer
 // refers to `a` and `b`; the caller sets its sheet name, fields and titles.
-SheetImporter
-TwoTableImporter(EntryTable& a, EntryTable& b,
-                 std::function<RecordFate(const SheetRecord&, RowFiller& a, RowFiller& b)> place);
+SheetImporter TwoTableImporter(
+    EntryTable& a, EntryTable& b,
+    std::function<RecordOutcome(const SheetRecord&, RowFiller& a, RowFiller& b)> place);
+
+// A record left out of a full table (0 for A, 1 for B): "table A holds only
+// 10 entries".
+RecordOutcome TableFull(const EntryTable& table, int tableIndex);
 
 } // namespace gw

@@ -121,12 +121,13 @@ std::optional<EntryCellError> FirstUnfitPdoCell(const PdoTranslationTables& tabl
 
 SheetImporter PdoTranslationImporter(PdoTranslationTables& tables) {
     SheetImporter importer = TwoTableImporter(
-        tables.a, tables.b, [&tables](const SheetRecord& record, RowFiller& a, RowFiller& b) {
+        tables.a, tables.b,
+        [&tables](const SheetRecord& record, RowFiller& a, RowFiller& b) -> RecordOutcome {
             const std::int32_t code = ParseIntText(record[2]);
             const bool tableA = (code & 0x02) == 0;
             const int row = (tableA ? a : b).Next();
             if (!row)
-                return RecordFate::LeftOut;
+                return TableFull(tableA ? tables.a : tables.b, tableA ? 0 : 1);
             std::string texts[4];
             for (int i = 0; i < 4; ++i)
                 texts[i] = record[static_cast<std::size_t>(kTextFields[i])];
@@ -135,6 +136,7 @@ SheetImporter PdoTranslationImporter(PdoTranslationTables& tables) {
         });
     importer.sheetName = kSheetName;
     importer.fieldCount = 5;
+    importer.codeField = 2;
     // The title row of table B in an export ("cobid,id_dev_orig,10,...").
     importer.titles = {{{{0, kCobId}, {1, kIdDevOrig}, {3, kPosind}, {4, kNTpdo}}}};
     return importer;

@@ -106,16 +106,19 @@ std::optional<EntryCellError> FirstUnfitSdoAccessCell(const SdoAccessTables& tab
 
 SheetImporter SdoAccessImporter(SdoAccessTables& tables) {
     SheetImporter importer = TwoTableImporter(
-        tables.a, tables.b, [&tables](const SheetRecord& record, RowFiller& a, RowFiller& b) {
+        tables.a, tables.b,
+        [&tables](const SheetRecord& record, RowFiller& a, RowFiller& b) -> RecordOutcome {
             const std::int32_t code = ParseIntText(record[0]);
-            const int row = ((code & kTableBit) ? b : a).Next();
+            const bool tableB = (code & kTableBit) != 0;
+            const int row = (tableB ? b : a).Next();
             if (!row)
-                return RecordFate::LeftOut;
+                return TableFull(TableOf(tables, code), tableB ? 1 : 0);
             FillRow(TableOf(tables, code), row, code, std::span(record).subspan(1));
             return RecordFate::Placed;
         });
     importer.sheetName = kSheetName;
     importer.fieldCount = 8;
+    importer.codeField = 0;
     // The title row of table B in an export: its code, then the titles.
     TitleRecord title;
     const std::vector<std::string> titles = SdoAccessTitles();

@@ -9,6 +9,7 @@
 #include "xml/xml_document.h"
 #include "xml/xml_text.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace gw {
@@ -281,15 +282,135 @@ std::vector<CsvLine> StoredPdoCsvLines(const StoredPdos& model) {
     return lines;
 }
 
+StoredPdos PdoListsOf(const PdoTranslationTables& tables) {
+    // Table B of the translation editor is side A here (see SideOfTranslationCode).
+    StoredPdos model;
+    for (const int row : PdoRowsToSave(tables.b))
+        AddPdo(model, PdoSide::A, tables.b.Cell(rpdodef::kCobIdColumn, row));
+    for (const int row : PdoRowsToSave(tables.a))
+        AddPdo(model, PdoSide::B, tables.a.Cell(rpdodef::kCobIdColumn, row));
+    return model;
+}
+
+namespace {
+
+// The cobid of the PDO at `number` on `side`, if there is one.
+std::optional<std::string> CobidAt(const StoredPdos& model, PdoSide side, int number) {
+    const std::vector<TClPdo>& pdos = model[side].pdos;
+    if (number < 1 || number > static_cast<int>(pdos.size()))
+        return std::nullopt;
+    return pdos[static_cast<std::size_t>(number - 1)].cobid;
+}
+
+bool SamePdo(const std::optional<std::string>& x, const std::optional<std::string>& y) {
+    if (!x || !y)
+        return !x && !y;
+    const std::optional<std::int32_t> vx = TryParseIntText(*x);
+    const std::optional<std::int32_t> vy = TryParseIntText(*y);
+    return vx && vy ? *vx == *vy : *x == *y;
+}
+
+} // namespace
+
+std::vector<MovedStoredEntry> MovedStoredEntries(const std::string& sdoPdoPath,
+                                                 const StoredPdos& before,
+                                                 const StoredPdos& after) {
+    using namespace sdopdo;
+    std::vector<MovedStoredEntry> moved;
+    int number = 0;
+    ReadEntries(sdoPdoPath, [&](pugi::xml_node row) {
+        ++number;
+        const int nrpdo = ParseIntText(RequiredAttribute(row, kNrpdo));
+        MovedStoredEntry e;
+        e.side = (nrpdo & kSideBit) ? PdoSide::B : PdoSide::A;
+        e.number = nrpdo & ~kSideBit;
+        if (e.number < 1) // the editor's load stops here
+            throw ConversionError("nrpdo " + std::to_string(nrpdo) + " names no PDO");
+        e.from = CobidAt(before, e.side, e.number);
+        e.to = CobidAt(after, e.side, e.number);
+        if (SamePdo(e.from, e.to))
+            return;
+        e.row = number;
+        e.index = AttributeText(row, kIndex).value_or("");
+        e.subindex = AttributeText(row, kSubindex).value_or("");
+        moved.push_back(std::move(e));
+    });
+    return moved;
+}
+
+std::string MovedStoredEntriesMessage(const std::vector<MovedStoredEntry>& moved) {
+    const std::size_t n = moved.size();
+    std::string text = "A stored PDO entry names its PDO by its position on its side: with the "
+                       "imported PDOs, " +
+                       std::to_string(n) + (n == 1 ? " entry" : " entries") + " of " + kSdoPdoFile +
+                       (n == 1 ? " belongs" : " belong") + " to another PDO: ";
+    const std::size_t told = std::min(n, kNotPlacedRowsTold);
+    for (std::size_t i = 0; i < told; ++i) {
+        const MovedStoredEntry& e = moved[i];
+        text += (i ? "; " : "") + std::string("row ") + std::to_string(e.row) + " (index " +
+                e.index + ", subindex " + e.subindex + ", " +
+                (e.side == PdoSide::A ? "CanA" : "CanB") + " PDO " + std::to_string(e.number) +
+                ") from " + e.from.value_or("no PDO") + " to " +
+                (e.to ? *e.to : "no PDO, so it is dropped");
+    }
+    if (told < n)
+        text += "; and " + std::to_string(n - told) + " more";
+    return text + ".";
+}
+
+std::optional<std::string> StoredEntriesMovedBy(const PdoTranslationTables& tables,
+                                                const std::string& rpdoDefPath,
+                                                const std::string& sdoPdoPath) {
+    StoredPdos after;
+    try {
+        after = PdoListsOf(tables);
+    } catch (const ConversionError&) {
+        return std::nullopt; // OK refuses these tables: nothing moves
+    }
+    StoredPdos before;
+    LoadPdoLists(rpdoDefPath, before);
+    const std::vector<MovedStoredEntry> moved = MovedStoredEntries(sdoPdoPath, before, after);
+    if (moved.empty())
+        return std::nullopt;
+    return MovedStoredEntriesMessage(moved);
+}
+
+CsvLine StoredPdoColumnNames() {
+    using namespace sdopdo;
+    return {kIndex, kSubindex, kNrpdo, kPoscomp};
+}
+
+std::vector<CsvLine> StoredPdoSheetLines(const StoredPdos& model) {
+    std::vector<CsvLine> lines = StoredPdoCsvLines(model);
+    lines.insert(lines.begin(), StoredPdoColumnNames());
+    return lines;
+}
+
+namespace {
+
+// Why a record names no PDO: "side CanA has only 2 PDOs".
+std::string NoSuchPdoReason(const StoredPdos& model, int nrpdo) {
+    const PdoSide side = (nrpdo & sdopdo::kSideBit) ? PdoSide::B : PdoSide::A;
+    const std::size_t n = model[side].pdos.size();
+    return std::string("side ") + (side == PdoSide::A ? "CanA" : "CanB") + " has " +
+           (n == 0 ? std::string("no PDOs")
+                   : "only " + std::to_string(n) + (n == 1 ? " PDO" : " PDOs"));
+}
+
+} // namespace
+
 SheetImporter StoredPdoImporter(StoredPdos& model) {
     SheetImporter importer;
     importer.sheetName = sdopdo::kSheetName;
     importer.fieldCount = 4;
+    importer.codeField = 2;
+    importer.titles = {TitleOfColumns(StoredPdoColumnNames())};
     importer.sheetFound = [&model] { DropEntries(model); };
-    importer.place = [&model](const SheetRecord& fields) {
+    importer.place = [&model](const SheetRecord& fields) -> RecordOutcome {
         const int nrpdo = ParseIntText(fields[2]);
-        return AttachEntry(model, nrpdo, {fields[0], fields[1], fields[3]}) ? RecordFate::Placed
-                                                                            : RecordFate::Dropped;
+        if (AttachEntry(model, nrpdo, {fields[0], fields[1], fields[3]}))
+            return RecordFate::Placed;
+        return {RecordFate::Dropped, NoSuchPdoReason(model, nrpdo)};
     };
     return importer;
 }

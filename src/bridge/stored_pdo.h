@@ -16,6 +16,7 @@
 namespace gw {
 
 class AtomicFileWriter;
+struct PdoTranslationTables;
 
 namespace sdopdo {
 inline constexpr const char* kSheetName = "sdopdo"; // root, sheet and CSV base name
@@ -169,6 +170,42 @@ void SaveStoredPdos(const std::string& path, const StoredPdos& model);
 // Export: per PDO of side A in list order and each of its entries, index,
 // subindex, nrpdo, poscomp; then side B.
 std::vector<CsvLine> StoredPdoCsvLines(const StoredPdos& model);
+
+// The PDOs of both sides as this editor will list them once `tables` are
+// saved as the PDO translation document (each table in the order its OK
+// writes it), without entries. Throws ConversionError for a cobid that is not
+// an integer, as that OK does.
+StoredPdos PdoListsOf(const PdoTranslationTables& tables);
+
+// A stored entry that hangs on another PDO once the PDO lists change: the
+// entry names its PDO by its position on its side, not by its cobid.
+struct MovedStoredEntry {
+    int row = 0; // its entry in the stored PDO document, from 1
+    std::string index;
+    std::string subindex;
+    PdoSide side = PdoSide::A;
+    int number = 0;                  // the PDO position it names
+    std::optional<std::string> from; // the cobid there before; nullopt: no PDO there
+    std::optional<std::string> to;   // and after; nullopt: the editor drops the entry
+};
+// The entries of the stored PDO document at `sdoPdoPath` whose PDO differs
+// between the lists of `before` and `after` (cobids compared as integers when
+// both are). What the document holds after a fault is not looked at.
+std::vector<MovedStoredEntry> MovedStoredEntries(const std::string& sdoPdoPath,
+                                                 const StoredPdos& before, const StoredPdos& after);
+// The message naming them, the first few with their rows.
+std::string MovedStoredEntriesMessage(const std::vector<MovedStoredEntry>& moved);
+// Both for `tables` about to replace the PDO translation document at
+// `rpdoDefPath`: the message, or nullopt when no entry moves (or the tables
+// cannot be saved).
+std::optional<std::string> StoredEntriesMovedBy(const PdoTranslationTables& tables,
+                                                const std::string& rpdoDefPath,
+                                                const std::string& sdoPdoPath);
+
+// The names of the four fields as the document names them, and the export
+// as a sheet that imports back whole: these names first, then the export.
+CsvLine StoredPdoColumnNames();
+std::vector<CsvLine> StoredPdoSheetLines(const StoredPdos& model);
 
 // Import: once the sheet is found every PDO loses its entries; a record of
 // index, subindex, nrpdo, poscomp is attached as on load (dropped when its PDO

@@ -42,7 +42,7 @@ const char* const kGeneralUsage =
     "  xml-tree FILE                show an XML file as the XML window's tree\n"
     "  import PROJECT_DIR TABLE WORKBOOK\n"
     "                               import a bridge table from a workbook\n"
-    "  export PROJECT_DIR TABLE [-o FILE]\n"
+    "  export PROJECT_DIR TABLE [-o FILE] [--title-row]\n"
     "                               export a bridge table as CSV\n"
     "  report PROJECT_DIR [-o FILE] the commissioning report\n"
     "  simulate PROJECT_DIR --can COBID#DATA... | --dp DATA | --log FILE\n"
@@ -51,7 +51,8 @@ const char* const kGeneralUsage =
     "                               add frames from a device's EDS/DCF or a bus log\n"
     "\n"
     "sw40931-cli COMMAND --help describes a command.\n"
-    "Exit status: 0 success, 1 invalid project or image, 2 usage error.\n"
+    "Exit status: 0 success, 1 invalid project or image, 2 usage error,\n"
+    "3 imported or added with records or frames left out (import, frames).\n"
     "\n"
     "PROJECT_DIR is a project folder, or the name of a project in the PROJECTS\n"
     "folder of the data folder, the one the program uses.\n"
@@ -84,7 +85,9 @@ const char* const kCheckUsage =
     "row left out where the error concerns the whole document); the exit status\n"
     "is 1 when there is any. An unreadable pargen.xml is reported and the frames\n"
     "are then checked for 11-bit identifiers. The bridge tables' documents are\n"
-    "read as their editors read them.\n";
+    "read as their editors read them. Text that an XML document cannot hold (a\n"
+    "control character, raw or as a character reference, or bytes that are not\n"
+    "UTF-8) is reported wherever a document holds it, with its row.\n";
 
 const char* const kDumpUsage =
     "Usage: sw40931-cli dump-bank FILE\n"
@@ -96,17 +99,42 @@ std::string ImportUsage() {
     return "Usage: sw40931-cli import PROJECT_DIR TABLE WORKBOOK\n"
            "\n"
            "Imports the table's sheet of WORKBOOK (.xls, .xlsx or .ods) and saves the\n"
-           "table's document in PROJECT_DIR, as the editor's Import followed by OK. An\n"
-           "import that stops on a record is reported and nothing is written.\n"
+           "table's document in PROJECT_DIR, as the editor's Import followed by OK.\n"
+           "The sheet's first row is taken as the column names; when its code field\n"
+           "reads as an integer, as a record's would, a warning says so (export\n"
+           "--title-row writes a sheet with that row). Every record not placed (its\n"
+           "table full, its PDO not there, its tab flag neither 0 nor 1) is counted\n"
+           "and told with its sheet row; so are stored PDO entries that belong to\n"
+           "another PDO once the PDO table is saved.\n"
+           "\n"
+           "Nothing is written, and the document stays as it was, when the workbook\n"
+           "has no sheet of the table's name, when no record is placed, when a record\n"
+           "stops the import (a code field that is not an integer, text an XML\n"
+           "document cannot hold), or when the editor's OK would refuse the tables.\n"
+           "\n"
+           "Exit status: 0 every record was placed; 3 imported with records left out;\n"
+           "1 nothing was written; 2 usage error.\n"
+           "\n"
            "TABLE is one of: " +
            BridgeTableNames() + ".\n" + BridgeTableNotes();
 }
 
 std::string ExportUsage() {
-    return "Usage: sw40931-cli export PROJECT_DIR TABLE [-o FILE]\n"
+    return "Usage: sw40931-cli export PROJECT_DIR TABLE [-o FILE] [--title-row]\n"
            "\n"
            "Writes the table's saved document as the editor's Export does, by default to\n"
            "PROJECT_DIR/SHEET.csv (sdo.csv, rpdodef.csv, ...).\n"
+           "\n"
+           "--title-row: a sheet made from the file imports back whole. The exports of\n"
+           "infopdo, emcy and emcyword have no title line, and an import takes a\n"
+           "sheet's first row as the column names: with the option they begin with a\n"
+           "line of the column names (as the documents name them), and emcyword's\n"
+           "lines keep the import's order. The exports of sdoaccess and pdo begin with\n"
+           "their title line already and stay as they are.\n"
+           "\n"
+           "Exit status: 0 written, 1 the document could not be read or the file not\n"
+           "written, 2 usage error.\n"
+           "\n"
            "TABLE is one of: " +
            BridgeTableNames() + ".\n" + BridgeTableNotes();
 }
@@ -173,6 +201,7 @@ struct Arguments {
     bool help = false;
     std::vector<std::string> positional;
     std::optional<std::string> output;
+    bool titleRow = false; // export --title-row
     // simulate: the frames after --can, the bytes after --dp.
     std::optional<std::vector<std::string>> can;
     std::optional<std::vector<std::string>> dp;
@@ -190,7 +219,7 @@ std::vector<std::string>& ListOption(std::optional<std::vector<std::string>>& op
 using OptionReader = bool (*)(DeviceOptions&, const std::vector<std::string>&, std::size_t&);
 
 Arguments Parse(const std::vector<std::string>& args, bool takesOutput, bool takesData,
-                OptionReader option = nullptr) {
+                bool takesTitleRow, OptionReader option = nullptr) {
     Arguments a;
     bool options = true;
     std::vector<std::string>* list = nullptr; // the list option being read
@@ -211,6 +240,8 @@ Arguments Parse(const std::vector<std::string>& args, bool takesOutput, bool tak
             if (a.output)
                 throw UsageError("option -o given twice");
             a.output = args[++i];
+        } else if (takesTitleRow && s == "--title-row") {
+            a.titleRow = true;
         } else if (takesData && (s == "--can" || s == "--dp")) {
             list = &ListOption(s == "--can" ? a.can : a.dp, s);
         } else if (option && option(a.device, args, i)) {
@@ -308,28 +339,48 @@ TableArguments TableArgument(const Arguments& a, std::size_t more, const char* m
     return {*table, ResolveProject(a, a.positional[0])};
 }
 
+// There is no Cancel after an import here: one that would replace the
+// document with less than the sheet holds writes nothing, and every record
+// left out shows in the exit status.
 int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
     const auto [table, dir] = TableArgument(a, 1, "WORKBOOK");
     const std::string& workbook = a.positional[2];
+    const std::string file = JoinPath(dir, table.documentFile);
     const ImportReport report = table.importAndSave(dir, workbook);
-    if (report.stop) {
-        err << ImportStopMessage(report.sheetName, *report.stop) << " Nothing was written to "
-            << JoinPath(dir, table.documentFile) << ".\n";
+    const std::string nothingWritten = " Nothing was written to " + file + ".\n";
+    if (!report.sheetFound) {
+        err << "'" << workbook << "' has no sheet \"" << report.sheetName
+            << "\"; its sheets: " << SheetNamesText(report.sheetNames) << "." << nothingWritten;
         return kExitInvalid;
     }
-    if (!report.sheetFound)
-        err << "'" << workbook << "' has no sheet \"" << table.sheetName
-            << "\": the tables were left empty.\n";
-    else if (!report.Message().empty())
-        err << report.Message() << "\n";
-    out << "Imported " << report.placed << " records into " << JoinPath(dir, table.documentFile)
-        << "\n";
-    return kExitOk;
+    if (const auto warning = FirstRowWarning(report))
+        err << *warning << ".\n";
+    if (report.stop) {
+        err << ImportStopMessage(report.sheetName, *report.stop) << nothingWritten;
+        return kExitInvalid;
+    }
+    if (const auto notPlaced = NotPlacedMessage(report))
+        err << *notPlaced << "\n";
+    if (report.placed == 0) {
+        err << "Sheet \"" << report.sheetName << "\" of '" << workbook
+            << "' gave no record to place; the workbook's sheets: "
+            << SheetNamesText(report.sheetNames) << "." << nothingWritten;
+        return kExitInvalid;
+    }
+    for (const std::string& note : report.notes)
+        err << note << "\n";
+    const int leftOut = report.NotPlacedCount();
+    out << "Imported " << report.placed << (report.placed == 1 ? " record" : " records") << " into "
+        << file;
+    if (leftOut > 0)
+        out << "; " << leftOut << (leftOut == 1 ? " record was" : " records were") << " left out";
+    out << "\n";
+    return leftOut > 0 ? kExitLeftOut : kExitOk;
 }
 
 int Export(const Arguments& a, std::ostream& out, std::ostream&) {
     const auto [table, dir] = TableArgument(a, 0, "");
-    const std::vector<CsvLine> lines = table.exportLines(dir);
+    const std::vector<CsvLine> lines = table.exportLines(dir, a.titleRow);
     const std::string file = a.output ? *a.output : CsvFilePath(dir, table.sheetName);
     WriteCsvFile(file, lines);
     out << "Wrote " << lines.size() << " lines to " << file << "\n";
@@ -439,6 +490,7 @@ struct Command {
     bool takesOutput;
     int (*run)(const Arguments&, std::ostream&, std::ostream&);
     bool takesData = false;        // --can and --dp
+    bool takesTitleRow = false;    // --title-row
     OptionReader option = nullptr; // the options of a command's own unit
 };
 
@@ -453,10 +505,10 @@ const Command kCommands[] = {
     {"dump-bank", Fixed<kDumpUsage>, false, DumpBank},
     {"xml-tree", Fixed<kXmlTreeUsage>, false, XmlTree},
     {"import", ImportUsage, false, Import},
-    {"export", ExportUsage, true, Export},
+    {"export", ExportUsage, true, Export, false, true},
     {"report", Fixed<kReportUsage>, true, Report},
-    {"simulate", Fixed<kSimulateUsage>, false, Simulate, true, TakeReplayOption},
-    {"frames", Fixed<kFramesUsage>, false, FramesCommand, false, TakeFramesOption},
+    {"simulate", Fixed<kSimulateUsage>, false, Simulate, true, false, TakeReplayOption},
+    {"frames", Fixed<kFramesUsage>, false, FramesCommand, false, false, TakeFramesOption},
 };
 
 } // namespace
@@ -492,7 +544,8 @@ int Run(const std::vector<std::string>& allArgs, std::ostream& out, std::ostream
         return kExitUsage;
     }
     try {
-        Arguments a = Parse(args, command->takesOutput, command->takesData, command->option);
+        Arguments a = Parse(args, command->takesOutput, command->takesData, command->takesTitleRow,
+                            command->option);
         if (!common.dataDir.empty() || !surroundings.exeDir.empty())
             a.projectsDir = JoinPath(
                 LocateAppFolders(surroundings.exeDir, common.dataDir, surroundings.env).DataDir,

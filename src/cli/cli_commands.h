@@ -15,6 +15,7 @@ inline constexpr const char* kProgram = "sw40931-cli";
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitInvalid = 1; // the project or the image is not valid
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitLeftOut = 3; // imported, with records left out
 
 // What decides the data folder whose PROJECTS holds the projects a command may
 // be given by name: the folder of the running CLI and the user's environment.

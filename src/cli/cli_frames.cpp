@@ -49,10 +49,13 @@ const char* const kFramesUsage =
     "is; a list holds at most 30 frames. --dry-run prints the frames and writes\n"
     "nothing. What is left out, and why, goes to standard error.\n"
     "\n"
-    "Exit status 1 when FILE is no EDS or DCF, names no PDO or holds no CAN\n"
-    "frame, or when a list cannot be read or its editor's OK would refuse it as\n"
-    "it stands (nothing is written then); also when a frame could not be added\n"
-    "for its identifier width, its length or want of room (the others are).\n";
+    "Exit status: 0 every frame is in its list (added, or there already); 3 added\n"
+    "with frames left out for their identifier width, their length or want of\n"
+    "room; 1 nothing was written: FILE is no EDS or DCF, names no PDO or holds\n"
+    "no CAN frame, a list cannot be read or its editor's OK would refuse it as\n"
+    "it stands, or no frame could be added; 2 usage error. PDOs that are not\n"
+    "valid or map nothing, and identifiers seen too rarely, count as left out\n"
+    "on purpose.\n";
 
 namespace {
 
@@ -204,9 +207,11 @@ int Frames(const std::string& dir, const DeviceOptions& o, std::ostream& out, st
         err << n << "\n";
 
     std::string summary;
+    bool added = false;
     for (const ListChange& change : changes) {
         if (change.merge.added.empty())
             continue;
+        added = true;
         if (!o.dryRun)
             SaveMergedFrames(change.merge, change.list->path);
         summary += (summary.empty() ? "" : " and ") + Frames(change.merge.added.size()) + " to " +
@@ -218,7 +223,9 @@ int Frames(const std::string& dir, const DeviceOptions& o, std::ostream& out, st
         out << "Would add " << summary << " (--dry-run: nothing written)\n";
     else
         out << "Added " << summary << "\n";
-    return refused ? kExitInvalid : kExitOk;
+    if (!refused)
+        return kExitOk;
+    return added ? kExitLeftOut : kExitInvalid;
 }
 
 int SimulateLog(const GatewayMap& map, const std::string& file, std::ostream& out,

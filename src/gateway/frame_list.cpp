@@ -185,10 +185,8 @@ std::optional<Finding> FirstUnfitFrameCell(const FrameGrid& grid) {
         for (int c = 1; c < grid.ColumnCount(); ++c)
             if (auto unfit = FindUnfitXmlChar(grid.Cell(c, row)))
                 return Finding{frames::FileName(grid.Kind()), row, c,
-                               "Error row " + std::to_string(row) + "!! " +
-                                   titles[static_cast<std::size_t>(c)] + ": " +
-                                   DescribeUnfitXmlChar(*unfit) +
-                                   " cannot be stored in an XML document. "};
+                               UnfitCellMessage(std::to_string(row),
+                                                titles[static_cast<std::size_t>(c)], *unfit)};
     }
     return std::nullopt;
 }

@@ -38,8 +38,9 @@ QString ReadingDocumentText(const char* fileName);
 
 // Import: the open dialog, then the workbook through `importer`, then `show`
 // puts what was imported on screen. A workbook that cannot be read ends the
-// action with its error before anything is cleared; an import that stopped,
-// or records that did not fit, are told in a message box afterwards. Past
+// action with its error before anything is cleared; a first row that looks
+// like a record, an import that stopped, every record not placed and what
+// `review` adds to the report's notes are told in a message box afterwards. Past
 // `progressAfterMs` a progress dialog shows; its Cancel ends the import with
 // WorkCancelled before `show`, so an importer that fills a copy of the
 // window's state leaves the window as it was.
@@ -47,7 +48,8 @@ QString ReadingDocumentText(const char* fileName);
 // cancelled, as it replaces what the window shows.
 void RunSheetImport(QWidget* parent, const SheetImporter& importer,
                     const std::function<void(const ProgressHooks*)>& show,
-                    int progressAfterMs = kProgressAfterMs);
+                    int progressAfterMs = kProgressAfterMs,
+                    const std::function<void(ImportReport&)>& review = {});
 
 // Export: the lines into ProjectDir/sheetName.csv.
 void RunCsvExport(const std::string& sheetName, const std::vector<CsvLine>& lines);

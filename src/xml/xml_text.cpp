@@ -68,4 +68,10 @@ std::string DescribeUnfitXmlChar(const UnfitXmlChar& c) {
     return "character " + std::to_string(c.position) + " (" + code + ")";
 }
 
+std::string UnfitCellMessage(const std::string& row, const std::string& column,
+                             const UnfitXmlChar& c) {
+    return "Error row " + row + "!! " + column + ": " + DescribeUnfitXmlChar(c) +
+           " cannot be stored in an XML document. ";
+}
+
 } // namespace gw

@@ -24,12 +24,23 @@ std::optional<UnfitXmlChar> FindUnfitXmlChar(std::string_view utf8);
 // "character 4 (U+0001)", or "character 4 (byte 0xFF, not UTF-8)", for messages.
 std::string DescribeUnfitXmlChar(const UnfitXmlChar& c);
 
-// Throws std::runtime_error when `text` holds a character XML 1.0 cannot;
+// "Error row 3!! Mnemonic: character 1 (U+0001) cannot be stored in an XML
+// document. ", as an editor's OK refuses a cell.
+std::string UnfitCellMessage(const std::string& row, const std::string& column,
+                             const UnfitXmlChar& c);
+
+// A text that XML 1.0 cannot hold, refused where a document is made.
+class UnfitXmlTextError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws UnfitXmlTextError when `text` holds a character XML 1.0 cannot;
 // the message begins with what `where()` returns (made only then).
 template <class Where> void RequireXmlText(std::string_view text, Where&& where) {
     if (const std::optional<UnfitXmlChar> unfit = FindUnfitXmlChar(text))
-        throw std::runtime_error(where() + ": " + DescribeUnfitXmlChar(*unfit) +
-                                 " cannot be stored in an XML document.");
+        throw UnfitXmlTextError(where() + ": " + DescribeUnfitXmlChar(*unfit) +
+                                " cannot be stored in an XML document.");
 }
 
 } // namespace gw

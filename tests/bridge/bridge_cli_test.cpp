@@ -4,6 +4,7 @@
 #include "bridge/pdo_translation.h"
 #include "bridge/sdo_access.h"
 #include "bridge_test_support.h"
+#include "common/file_io.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +27,15 @@ TEST(CliImport, WritesTheDocumentAsImportAndOkWould) {
                          (dir / "rpdodef.xml") + ".\n");
     EXPECT_EQ(gwtest::ReadFile(dir / "rpdodef.xml"), "<rpdodef><row/></rpdodef>");
 
-    const CliOutcome sdo =
-        Cli({"import", dir.Path(), "sdoaccess", gwtest::DataPath("bridge/other.xls")});
-    EXPECT_EQ(sdo.status, gw::cli::kExitOk);
-    EXPECT_NE(sdo.err.find("has no sheet \"sdo\""), std::string::npos) << sdo.err;
-    EXPECT_EQ(gwtest::ReadFile(dir / "sdoaccess.xml"), "<sdo/>");
+    // No sheet: no document either.
+    const std::string other = gwtest::DataPath("bridge/other.xls");
+    const CliOutcome sdo = Cli({"import", dir.Path(), "sdoaccess", other});
+    EXPECT_EQ(sdo.status, gw::cli::kExitInvalid);
+    EXPECT_EQ(sdo.err, "'" + other +
+                           "' has no sheet \"sdo\"; its sheets: \"Notes\". Nothing was "
+                           "written to " +
+                           (dir / "sdoaccess.xml") + ".\n");
+    EXPECT_FALSE(gw::FileExists(dir / "sdoaccess.xml"));
 }
 
 TEST(CliExport, WritesTheSavedDocumentAsTheEditorsExport) {

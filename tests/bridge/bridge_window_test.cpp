@@ -310,6 +310,54 @@ TEST_F(BridgeEditors, PdoImportPlacesRecordsByTheSheetCodes) {
     }
 }
 
+// The import's message tells what the command line tells (records not
+// placed, the stored PDO entries the imported PDOs would move, a first row
+// that looks like a record); the editor still has Cancel, which leaves the
+// document as it was.
+TEST_F(BridgeEditors, PdoImportTellsWhatItLeftOutAndWhichStoredEntriesWouldMove) {
+    const auto row = [](const char* cobid, const char* code) {
+        return std::string("<row cobid=\"") + cobid + "\" id_dev_orig=\"\" en_bypass=\"" + code +
+               "\" posind=\"\" n_tpdo=\"\"/>";
+    };
+    // Side A of the stored PDO editor: 0x181, 0x182; side B: 0x201.
+    const std::string pdos =
+        "<rpdodef>" + row("0x201", "3") + row("0x181", "1") + row("0x182", "0") + "</rpdodef>";
+    WriteFile(rpdodef, pdos);
+    WriteFile(dir / "sdopdo.xml", ReadFile(gwtest::DataPath("bridge/title-row/sdopdo.xml")));
+    const auto import = [&](const char* workbook) {
+        Fpdo->show();
+        prompts.Clear();
+        prompts.AnswerFile(QString::fromStdString(gwtest::DataPath(workbook)));
+        QTest::mouseClick(Fpdo->bitbtn4, Qt::LeftButton);
+        const QStringList shown = prompts.Messages();
+        QTest::mouseClick(Fpdo->bitbtn2, Qt::LeftButton); // Cancel
+        return shown;
+    };
+    EXPECT_EQ(
+        import("bridge/truth-leftout.xlsx"),
+        QStringList{"2 records of sheet \"rpdodef\" were not placed: table A holds only 10 "
+                    "entries (rows 12, 13).\n"
+                    "A stored PDO entry names its PDO by its position on its side: with the "
+                    "imported PDOs, 3 entries of sdopdo.xml belong to another PDO: row 1 (index "
+                    "0x2000, subindex 1, CanA PDO 1) from 0x181 to 0x201; row 2 (index 8192, "
+                    "subindex 2, CanA PDO 2) from 0x182 to no PDO, so it is dropped; row 3 (index "
+                    "0x3000, subindex 0, CanB PDO 1) from 0x201 to 0x181."});
+    EXPECT_EQ(Cell(Fpdo->sga, 1, 10), "0x18A");
+    EXPECT_FALSE(Fpdo->isVisible());
+    EXPECT_EQ(ReadFile(rpdodef), pdos);
+
+    // Shown again, as a user reopens it: a sheet typed without its title row.
+    EXPECT_EQ(import("bridge/truth-untitled.ods").join("|").toStdString(),
+              "row 1 of sheet \"rpdodef\" was taken as the column names, but it looks like a "
+              "record (01 in its code field); add a title row.\n"
+              "A stored PDO entry names its PDO by its position on its side: with the imported "
+              "PDOs, 3 entries of sdopdo.xml belong to another PDO: row 1 (index 0x2000, "
+              "subindex 1, CanA PDO 1) from 0x181 to 0x201; row 2 (index 8192, subindex 2, CanA "
+              "PDO 2) from 0x182 to no PDO, so it is dropped; row 3 (index 0x3000, subindex 0, "
+              "CanB PDO 1) from 0x201 to 0x182.");
+    EXPECT_EQ(ReadFile(rpdodef), pdos);
+}
+
 // The spreadsheet keys: a block pasted near the end of the table fills what
 // fits and says how much did not; Ctrl+Z takes it back.
 TEST_F(BridgeEditors, PasteNearTheEndOfTheSdoTableKeepsWhatFits) {

@@ -56,8 +56,11 @@ TEST_F(DefinitionSheets, StoredPdoImportAttachesEntriesByNrpdo) {
                   "<sdopdo><row index='1' subindex='1' nrpdo='1' poscomp='0'/></sdopdo>");
         const QStringList shown = Import(FInfopdo, FInfopdo->bitbtn4, workbook);
         ASSERT_FALSE(shown.isEmpty()) << workbook;
+        // The record of a PDO that is not there is told too.
         EXPECT_EQ(shown.back().toStdString(),
-                  StopMessage("sdopdo", 5, "'' is not a valid integer value"))
+                  StopMessage("sdopdo", 5, "'' is not a valid integer value") +
+                      "\n1 record of sheet \"sdopdo\" was not placed: side CanA has only 2 PDOs "
+                      "(row 5).")
             << workbook;
         const StoredPdos& m = FInfopdo->Model();
         EXPECT_EQ(m[PdoSide::A].pdos[0].entries, (std::vector<TClSdo>{{"0x2000", "1", "33"}}))
@@ -102,7 +105,9 @@ TEST_F(DefinitionSheets, EmcyWordImportReadsTheFlagBeforeTheId) {
         const QStringList shown = Import(FWemcy, FWemcy->bitbtn4, workbook);
         ASSERT_FALSE(shown.isEmpty()) << workbook;
         EXPECT_EQ(shown.back().toStdString(),
-                  StopMessage("emcyword", 4, "'' is not a valid integer value"))
+                  StopMessage("emcyword", 4, "'' is not a valid integer value") +
+                      "\n1 record of sheet \"emcyword\" was not placed: its tab flag (column C) "
+                      "is neither 0 (CanA) nor 1 (CanB) (row 4).")
             << workbook;
         const EmcyWords& w = FWemcy->Words();
         ASSERT_EQ(w[WordTab::CanA].size(), 1u) << workbook;

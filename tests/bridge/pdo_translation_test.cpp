@@ -132,6 +132,7 @@ TEST(PdoTranslationImport, AnExportImportsBackAndElevenRecordsLeaveOneOut) {
                                                 gw::PdoTranslationImporter(back));
     EXPECT_FALSE(report.stop);
     EXPECT_EQ(report.titlesSkipped, 1);
+    EXPECT_FALSE(report.firstRowCode) << "the title line's code 00 is no record's";
     EXPECT_EQ(back.a, t.a);
     // Table B's empty rows come back as empty rows with the flag "0".
     EXPECT_EQ(back.b.RowCells(10), t.b.RowCells(10));

@@ -178,6 +178,8 @@ TEST(SdoAccessImport, AnExportImportsBackIntoTheSameTables) {
     EXPECT_FALSE(report.stop);
     EXPECT_EQ(report.titlesSkipped, 1);
     EXPECT_EQ(report.leftOut, 0);
+    // The first title line's code "0" reads as an integer, but the line is a title.
+    EXPECT_FALSE(report.firstRowCode);
     // Empty rows come back as entries with RW "0"; the filled ones where they were.
     for (int row : {1, 2, 1500}) {
         EXPECT_EQ(back.a.RowCells(row), t.a.RowCells(row)) << row;

@@ -111,16 +111,37 @@ TEST(ImportSheet, TooFewColumnsStopsAtTheFirstRecordAndFullTablesAreCounted) {
     EXPECT_EQ(report.stop->record, 1);
     EXPECT_EQ(report.stop->reason, "the sheet has 5 columns, 6 are needed");
 
+    // Records not placed are told by reason, in the order the reasons came,
+    // with the sheet rows of the first few.
     int calls = 0;
     importer.fieldCount = 5;
-    importer.place = [&](const SheetRecord&) {
-        return ++calls <= 2 ? RecordFate::Placed : RecordFate::LeftOut;
+    importer.place = [&](const SheetRecord&) -> gw::RecordOutcome {
+        ++calls;
+        if (calls <= 1)
+            return RecordFate::Placed;
+        if (calls == 3)
+            return {RecordFate::Dropped, "its tab flag is neither 0 nor 1"};
+        return {RecordFate::LeftOut, "table A holds only 1 entries"};
     };
     report = gw::ImportSheet(path, importer);
-    EXPECT_EQ(report.placed, 2);
+    EXPECT_EQ(report.placed, 1);
     EXPECT_EQ(report.leftOut, 5);
-    EXPECT_EQ(report.Message(),
-              "5 records of the sheet did not fit in the tables and were left out.");
+    EXPECT_EQ(report.dropped, 1);
+    EXPECT_EQ(report.Message(), "6 records of sheet \"rpdodef\" were not placed: 5 because table "
+                                "A holds only 1 entries (rows 3, 5, 6, 7, 8); 1 because its tab "
+                                "flag is neither 0 nor 1 (row 4).");
+
+    // Past the first few, the rest are counted.
+    gw::SheetCells cells;
+    for (int r = 0; r <= 8; ++r)
+        cells.Set(r, 0, std::to_string(r));
+    importer.fieldCount = 1;
+    importer.place = [](const SheetRecord&) -> gw::RecordOutcome {
+        return {RecordFate::LeftOut, "table B holds only 0 entries"};
+    };
+    EXPECT_EQ(gw::ImportRecords(cells, importer).Message(),
+              "8 records of sheet \"rpdodef\" were not placed: table B holds only 0 entries (rows "
+              "2, 3, 4, 5, 6 and 3 more).");
 }
 
 // A file that is no workbook is refused before the clearing step runs.

@@ -74,7 +74,7 @@ TEST_F(DeviceFrames, FromTheDevicesEdsAtNodeFive) {
     Pargen(true);
     const Outcome r =
         Cli({"frames", dir.Path(), "--from-eds", Data("io_module.eds"), "--node", "5"});
-    EXPECT_EQ(r.status, cli::kExitInvalid); // TPDO4 could not be added
+    EXPECT_EQ(r.status, cli::kExitLeftOut); // TPDO4 could not be added
     EXPECT_EQ(Receive(), FrameDocumentText(FrameListKind::Receive, {kTpdo1, kTpdo2}));
     EXPECT_EQ(Send(), FrameDocumentText(FrameListKind::Send, {kRpdo1, kRpdo2, kRpdo4}));
     EXPECT_EQ(Lines(r.err),
@@ -123,13 +123,20 @@ TEST_F(DeviceFrames, FromADcfAsConfigured) {
 TEST_F(DeviceFrames, ATwentyNineBitProjectTakesOnlyTheTwentyNineBitPdo) {
     Pargen(false);
     const Outcome r = Cli({"frames", dir.Path(), "--from-eds", Data("io_module_node5.dcf")});
-    EXPECT_EQ(r.status, cli::kExitInvalid);
+    EXPECT_EQ(r.status, cli::kExitLeftOut);
     EXPECT_EQ(Receive(), FrameDocumentText(FrameListKind::Receive, {{"$18FF0005", "4", "0x00", "N",
                                                                      "Analogue input 1, 2"}}));
     EXPECT_FALSE(Written("pdo.xml"));
     EXPECT_NE(r.err.find("RPDO4: Cob-ID $505 is an 11-bit identifier, the project uses 29-bit "
                          "identifiers; not added"),
               std::string::npos);
+
+    // No frame of this device fits: nothing is written, and the status says so.
+    std::filesystem::remove(dir / "sdo.xml");
+    const Outcome none = Cli({"frames", dir.Path(), "--from-eds", Data("handwritten_node5.dcf")});
+    EXPECT_EQ(none.status, cli::kExitInvalid);
+    EXPECT_EQ(Lines(none.out).back(), "No frame added");
+    EXPECT_FALSE(Written("sdo.xml") || Written("pdo.xml"));
 }
 
 TEST_F(DeviceFrames, DryRunAndRefusalsWriteNothing) {
@@ -141,8 +148,8 @@ TEST_F(DeviceFrames, DryRunAndRefusalsWriteNothing) {
         int status;
         std::string err; // a part of standard error
     } cases[] = {
-        {{"--from-eds", Data("io_module.eds"), "--node", "5", "--dry-run"}, 1, "TPDO4"},
-        {{"--from-log", Data("bus_node5.log"), "--dry-run"}, 1, "18FF0005"},
+        {{"--from-eds", Data("io_module.eds"), "--node", "5", "--dry-run"}, 3, "TPDO4"},
+        {{"--from-log", Data("bus_node5.log"), "--dry-run"}, 3, "18FF0005"},
         {{"--from-eds", dir / "not.eds", "--node", "5"},
          1,
          "not.eds' is not an EDS or DCF file: it has no [DeviceInfo] section"},
@@ -194,7 +201,7 @@ TEST_F(DeviceFrames, FromABusLog) {
     Pargen(true);
     const Outcome r =
         Cli({"frames", dir.Path(), "--from-log", Data("bus_node5.log"), "--min-count", "2"});
-    EXPECT_EQ(r.status, cli::kExitInvalid); // the 29-bit identifier
+    EXPECT_EQ(r.status, cli::kExitLeftOut); // the 29-bit identifier
     EXPECT_EQ(Receive(),
               FrameDocumentText(FrameListKind::Receive, {{"$185", "7", "0x00", "N", ""},
                                                          {"$285", "5", "0x00", "N", ""},

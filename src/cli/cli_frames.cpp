@@ -98,7 +98,7 @@ void PrintAdded(const FrameMerge& merge, const std::vector<NewFrame>& frames, st
     }
 }
 
-std::string Frames(std::size_t n) {
+std::string FrameCount(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " frame" : " frames");
 }
 
@@ -135,9 +135,10 @@ bool TakeFramesOption(DeviceOptions& o, const std::vector<std::string>& args, st
 }
 
 bool TakeReplayOption(DeviceOptions& o, const std::vector<std::string>& args, std::size_t& i) {
-    if (args[i] != "--log")
+    const std::string& name = args[i];
+    if (name != "--log")
         return false;
-    Once(o.replay, NeedValue(args, i), args[i - 1]);
+    Once(o.replay, NeedValue(args, i), name);
     return true;
 }
 
@@ -184,7 +185,7 @@ int Frames(const std::string& dir, const DeviceOptions& o, std::ostream& out, st
         LogFrames logged = FramesOfLog(tally, o.minCount.value_or(1));
         notes.insert(notes.end(), logged.notes.begin(), logged.notes.end());
         receive = std::move(logged.frames);
-        out << *o.log << ": " << Frames(tally.Frames()) << " of " << tally.Identifiers().size()
+        out << *o.log << ": " << FrameCount(tally.Frames()) << " of " << tally.Identifiers().size()
             << (tally.Identifiers().size() == 1 ? " identifier\n" : " identifiers\n");
     }
 
@@ -214,8 +215,8 @@ int Frames(const std::string& dir, const DeviceOptions& o, std::ostream& out, st
         added = true;
         if (!o.dryRun)
             SaveMergedFrames(change.merge, change.list->path);
-        summary += (summary.empty() ? "" : " and ") + Frames(change.merge.added.size()) + " to " +
-                   frames::FileName(change.merge.grid.Kind());
+        summary += (summary.empty() ? "" : " and ") + FrameCount(change.merge.added.size()) +
+                   " to " + frames::FileName(change.merge.grid.Kind());
     }
     if (summary.empty())
         out << "No frame added\n";
@@ -240,7 +241,7 @@ int SimulateLog(const GatewayMap& map, const std::string& file, std::ostream& ou
     }
     out << LogReplayText(replay);
     if (const std::size_t ignored = replay.Ignored()) {
-        err << Frames(ignored) << " of the receive list's identifiers ignored (see the rows)\n";
+        err << FrameCount(ignored) << " of the receive list's identifiers ignored (see the rows)\n";
         return kExitInvalid;
     }
     return kExitOk;

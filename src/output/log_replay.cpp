@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace gw {
 
@@ -25,7 +26,7 @@ public:
             first_.emplace(g.cobId, replay_.receive.size() - 1); // the first entry counts
         }
         for (const GatewayFrame& g : map.send)
-            send_.emplace(g.cobId, true);
+            send_.insert(g.cobId);
         batch_.reserve(kBatch);
     }
 
@@ -75,7 +76,7 @@ private:
     const GatewayMap& map_;
     LogReplay replay_;
     std::unordered_map<std::uint32_t, std::size_t> first_;
-    std::unordered_map<std::uint32_t, bool> send_;
+    std::unordered_set<std::uint32_t> send_;
     std::vector<CanFrame> batch_;
 };
 

@@ -17,27 +17,15 @@
 namespace gw {
 namespace {
 
+using gwtest::Lines;
 using Outcome = gwtest::ProgramOutcome;
 
 Outcome Cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    Outcome o;
-    o.status = cli::Run(args, out, err);
-    o.out = out.str();
-    o.err = err.str();
-    return o;
+    return gwtest::RunCliInProcess(args);
 }
 
 std::string Data(const std::string& name) {
     return gwtest::DataPath("canopen/" + name);
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
 }
 
 class DeviceFrames : public ::testing::Test {

@@ -101,7 +101,7 @@ EdsFile EdsFile::FromText(std::string text, std::string name) {
             return;
         open->end = at;
         if (openKey)
-            f.objects_.emplace(*openKey, *open); // the first of a name counts
+            f.objects_.push_back({*openKey, *open});
         else
             f.named_.push_back(*open);
     };
@@ -130,6 +130,15 @@ EdsFile EdsFile::FromText(std::string text, std::string name) {
         pos = eol + 1;
     }
     close(t.size());
+    // Data sheets list their objects mostly in order; the first section of a
+    // name counts.
+    auto byKey = [](const ObjectSection& a, const ObjectSection& b) { return a.key < b.key; };
+    if (!std::is_sorted(f.objects_.begin(), f.objects_.end(), byKey))
+        std::stable_sort(f.objects_.begin(), f.objects_.end(), byKey);
+    f.objects_.erase(
+        std::unique(f.objects_.begin(), f.objects_.end(),
+                    [](const ObjectSection& a, const ObjectSection& b) { return a.key == b.key; }),
+        f.objects_.end());
 
     for (const char* needed : {"FileInfo", "DeviceInfo"})
         if (!f.Find(needed))
@@ -152,14 +161,19 @@ const EdsFile::Section* EdsFile::Find(std::string_view name) const {
     return nullptr;
 }
 
+const EdsFile::Section* EdsFile::FindKey(std::uint32_t key) const {
+    const auto it =
+        std::lower_bound(objects_.begin(), objects_.end(), key,
+                         [](const ObjectSection& o, std::uint32_t k) { return o.key < k; });
+    return it != objects_.end() && it->key == key ? &it->section : nullptr;
+}
+
 const EdsFile::Section* EdsFile::Object(std::uint16_t index) const {
-    const auto it = objects_.find(std::uint32_t{index} << 9);
-    return it == objects_.end() ? nullptr : &it->second;
+    return FindKey(std::uint32_t{index} << 9);
 }
 
 const EdsFile::Section* EdsFile::SubObject(std::uint16_t index, std::uint8_t sub) const {
-    const auto it = objects_.find(std::uint32_t{index} << 9 | kSubKey | sub);
-    return it == objects_.end() ? nullptr : &it->second;
+    return FindKey(std::uint32_t{index} << 9 | kSubKey | sub);
 }
 
 std::optional<std::string_view> EdsFile::Value(const Section& s, std::string_view key) const {
@@ -182,14 +196,13 @@ std::optional<std::string_view> EdsFile::Value(const Section& s, std::string_vie
 
 std::vector<std::uint16_t> EdsFile::Indexes(std::uint16_t first, std::uint16_t last) const {
     std::vector<std::uint16_t> found;
-    // A file holds far fewer objects than a range may name; look at what is there.
-    for (const auto& entry : objects_) {
-        const std::uint32_t index = entry.first >> 9;
-        if (index >= first && index <= last)
-            found.push_back(static_cast<std::uint16_t>(index));
+    auto it = std::lower_bound(objects_.begin(), objects_.end(), std::uint32_t{first} << 9,
+                               [](const ObjectSection& o, std::uint32_t k) { return o.key < k; });
+    for (; it != objects_.end() && (it->key >> 9) <= last; ++it) {
+        const auto index = static_cast<std::uint16_t>(it->key >> 9);
+        if (found.empty() || found.back() != index)
+            found.push_back(index);
     }
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 

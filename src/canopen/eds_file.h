@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace gw {
@@ -60,9 +59,16 @@ public:
 private:
     std::string text_;
     std::string name_;
+    struct ObjectSection {
+        std::uint32_t key; // index << 9, or index << 9 | 0x100 | sub for a sub-index
+        Section section;
+    };
+    const Section* FindKey(std::uint32_t key) const;
+
     std::vector<Section> named_; // the sections that are no object, in file order
-    // Objects by index << 9, sub-indexes by index << 9 | 0x100 | sub.
-    std::unordered_map<std::uint32_t, Section> objects_;
+    // Sorted by key, the first section of a name only: a data sheet of many
+    // thousand objects is searched without a node per object.
+    std::vector<ObjectSection> objects_;
 };
 
 // An unsigned integer as a data sheet writes it: decimal, hexadecimal after

@@ -1,6 +1,7 @@
 #include "bridge/workbook.h"
 
 #include "bridge/sheet_reader.h"
+#include "common/file_io.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -57,8 +58,11 @@ SheetReaderEntryPoint SheetReader(const std::string& path) {
 } // namespace
 
 std::optional<WorkbookFormat> DetectWorkbookFormat(const std::string& path) {
+    // A FIFO would block the open, a device may never end.
+    if (KindOfPath(path) == PathKind::Other)
+        throw WorkbookError(Quoted(path) + " could not be opened: it is not a regular file");
     std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path))
+    if (!in)
         throw WorkbookError(Quoted(path) + " could not be opened: " + std::strerror(errno));
     std::array<char, 128> head{};
     in.read(head.data(), head.size());

@@ -23,6 +23,7 @@
 #include <exception>
 #include <optional>
 #include <ostream>
+#include <string_view>
 #include <unordered_set>
 
 namespace gw::cli {
@@ -57,6 +58,11 @@ const char* const kGeneralUsage =
     "PROJECT_DIR is a project folder, or the name of a project in the PROJECTS\n"
     "folder of the data folder, the one the program uses.\n"
     "\n"
+    "-o FILE: FILE is replaced only once the whole output is there; a FIFO or a\n"
+    "character device in its place is written where it stands, never replaced.\n"
+    "-o - writes to standard output (./- names a file called -). A file to read\n"
+    "must be a regular file: a FIFO or a device is refused before it is read.\n"
+    "\n"
     "Options before the command:\n"
     "  --data-dir DIR  the data folder (MASTER, PROJECTS, settings file), as the\n"
     "                  program's option of the same name\n"
@@ -67,12 +73,16 @@ const char* const kBankUsage =
     "Usage: sw40931-cli bank PROJECT_DIR [-o FILE]\n"
     "\n"
     "Builds the configuration image from pargen.xml, sdo.xml and pdo.xml of\n"
-    "PROJECT_DIR and writes it to FILE, by default PROJECT_DIR/bin/bank.bin.\n";
+    "PROJECT_DIR and writes it to FILE, by default PROJECT_DIR/bin/bank.bin (the\n"
+    "bin folder is created when the project has none). -o - writes the image to\n"
+    "standard output; a FIFO or a character device given as FILE is written where\n"
+    "it stands.\n";
 
 const char* const kGsdUsage =
     "Usage: sw40931-cli gsd PROJECT_DIR -o FILE\n"
     "\n"
-    "Writes the GSD file (PROFIBUS-DP device description) of PROJECT_DIR to FILE.\n";
+    "Writes the GSD file (PROFIBUS-DP device description) of PROJECT_DIR to FILE;\n"
+    "-o - writes it to standard output.\n";
 
 const char* const kCheckUsage =
     "Usage: sw40931-cli check PROJECT_DIR\n"
@@ -123,7 +133,8 @@ std::string ExportUsage() {
     return "Usage: sw40931-cli export PROJECT_DIR TABLE [-o FILE] [--title-row]\n"
            "\n"
            "Writes the table's saved document as the editor's Export does, by default to\n"
-           "PROJECT_DIR/SHEET.csv (sdo.csv, rpdodef.csv, ...).\n"
+           "PROJECT_DIR/SHEET.csv (sdo.csv, rpdodef.csv, ...); -o - writes it to\n"
+           "standard output.\n"
            "\n"
            "--title-row: a sheet made from the file imports back whole. The exports of\n"
            "infopdo, emcy and emcyword have no title line, and an import takes a\n"
@@ -144,8 +155,10 @@ const char* const kXmlTreeUsage =
     "\n"
     "Reads the XML file FILE with the XML window's reader and prints its tree as\n"
     "the window shows it: one node a line, indented by two blanks a level, the\n"
-    "first line \"File: \" and the file's name. On a reader error the window's\n"
-    "error text goes to standard error and the exit status is 1.\n";
+    "first line \"File: \" and the file's name. Below level 64 the indentation\n"
+    "stays that of level 64 and \"[depth N] \" goes before the node. On a reader\n"
+    "error the window's error text goes to standard error and the exit status\n"
+    "is 1.\n";
 const char* const kReportUsage =
     "Usage: sw40931-cli report PROJECT_DIR [-o FILE]\n"
     "\n"
@@ -158,7 +171,8 @@ const char* const kReportUsage =
     "cannot take. A swap group is taken as a reversal of its bytes.\n"
     "\n"
     "Written to FILE as a self-contained HTML page when its name ends in .html or\n"
-    ".htm, as plain text otherwise; without -o as plain text on standard output.\n"
+    ".htm, as plain text otherwise; without -o, or with -o -, as plain text on\n"
+    "standard output.\n"
     "Exit status 0 when there are no findings, 1 when the report lists some.\n";
 
 const char* const kSimulateUsage =
@@ -170,10 +184,12 @@ const char* const kSimulateUsage =
     "configuration image.\n"
     "\n"
     "--can: the CAN frames arrive in the given order, in the notation of cansend:\n"
-    "the identifier in hexadecimal (3 digits, or 8 for a 29-bit identifier), \"#\",\n"
-    "then up to 8 data bytes in hexadecimal, such as 181#1122334455667788. Prints\n"
-    "where each frame went, then the DP input bytes (a byte no frame wrote shows\n"
-    "as --).\n"
+    "the identifier in hexadecimal, \"#\", then up to 8 data bytes in hexadecimal,\n"
+    "such as 181#1122334455667788. 3 digits are a standard frame (11-bit\n"
+    "identifier), 8 an extended one (29-bit): 181 and 00000181 are different\n"
+    "frames, and a frame of the kind the project does not use (Can_Type of\n"
+    "pargen.xml) is in none of its lists. Prints where each frame went, then the\n"
+    "DP input bytes (a byte no frame wrote shows as --).\n"
     "\n"
     "--dp: DATA is the DP output image in hexadecimal from byte 0 (blanks may part\n"
     "the bytes). Prints the CAN frame the gateway sends for each entry of the send\n"
@@ -279,11 +295,30 @@ std::string ProjectFolder(const Arguments& a) {
     return ResolveProject(a, a.positional[0]);
 }
 
+// "-o -": the output goes to standard output instead of a file.
+bool ToStandardOutput(const Arguments& a) {
+    return a.output && *a.output == "-";
+}
+
+void WriteStandardOutput(std::ostream& out, std::string_view bytes) {
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out)
+        throw std::runtime_error("cannot write to standard output");
+}
+
 int Bank(const Arguments& a, std::ostream& out, std::ostream&) {
     const std::string dir = ProjectFolder(a);
     const BankImage image = BuildBankImage(dir);
+    if (ToStandardOutput(a)) {
+        WriteStandardOutput(out, image.Bytes);
+        return kExitOk;
+    }
     const std::string file = a.output ? *a.output : BankFilePath(dir);
-    WriteBankFileTo(image, file);
+    if (a.output)
+        WriteBankFileTo(image, file);
+    else
+        WriteBankFile(dir, image);
     out << "Wrote " << image.BankLength() << " bytes to " << file << "\n";
     return kExitOk;
 }
@@ -293,6 +328,10 @@ int Gsd(const Arguments& a, std::ostream& out, std::ostream&) {
     if (!a.output)
         throw UsageError("missing -o FILE");
     const std::string dir = ProjectFolder(a);
+    if (ToStandardOutput(a)) {
+        WriteStandardOutput(out, GsdText(ComputeGsdCounts(dir)));
+        return kExitOk;
+    }
     WriteGsdFile(dir, *a.output);
     out << "Wrote " << *a.output << "\n";
     return kExitOk;
@@ -381,6 +420,10 @@ int Import(const Arguments& a, std::ostream& out, std::ostream& err) {
 int Export(const Arguments& a, std::ostream& out, std::ostream&) {
     const auto [table, dir] = TableArgument(a, 0, "");
     const std::vector<CsvLine> lines = table.exportLines(dir, a.titleRow);
+    if (ToStandardOutput(a)) {
+        WriteStandardOutput(out, CsvText(lines));
+        return kExitOk;
+    }
     const std::string file = a.output ? *a.output : CsvFilePath(dir, table.sheetName);
     WriteCsvFile(file, lines);
     out << "Wrote " << lines.size() << " lines to " << file << "\n";
@@ -405,7 +448,7 @@ int XmlTree(const Arguments& a, std::ostream& out, std::ostream& err) {
 
 int Report(const Arguments& a, std::ostream& out, std::ostream&) {
     const std::string& dir = ProjectFolder(a);
-    if (!a.output) {
+    if (!a.output || ToStandardOutput(a)) {
         const CommissioningReport report = BuildCommissioningReport(dir);
         StringSink text;
         WriteReportText(report, text);

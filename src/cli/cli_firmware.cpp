@@ -1,8 +1,10 @@
 #include "cli/cli_firmware.h"
 
 #include "cli/cli_commands.h"
+#include "common/file_io.h"
 #include "update/firmware_image.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -18,8 +20,18 @@ const char* const kFirmwareUsage =
     "window does. LIST is a comma-separated list of bank numbers 1 to 5, by default\n"
     "all five; the firmware window of this product uses --banks 1,2. A bank whose\n"
     "range the source does not hold is reported and left out; OUT.sx is still\n"
-    "written.\n"
-    "The stage files are written beside OUT.sx and removed at the end.\n";
+    "written. When no chosen bank could be placed (a file that is no firmware of\n"
+    "the gateway, banks in S3 records), the exit status is 1 with \"no bank was\n"
+    "placed\" and OUT.sx is left as it was.\n"
+    "\n"
+    "Records of SOURCE.sx with a wrong checksum or length are counted and\n"
+    "reported (they are copied as they are), and so is a bank file whose size is\n"
+    "not the bank's 16384 bytes (a shorter one is filled up with 00, a longer one\n"
+    "cut).\n"
+    "A file that cannot be read or written is named with the system's reason.\n"
+    "\n"
+    "The build's stage files are hidden files of its own beside OUT.sx, made\n"
+    "for the build and removed at its end; no file that was there is touched.\n";
 
 namespace {
 
@@ -93,6 +105,28 @@ FirmwareArguments ParseFirmware(const std::vector<std::string>& args) {
     return a;
 }
 
+// What the build copies or fills as it is told, but a script should hear of:
+// broken records in the source and bank files of another size than a bank.
+void WarnAboutInputs(const std::string& source, const FirmwareBuild& build,
+                     const std::string& binDir, const std::array<bool, kBankCount>& banks,
+                     const std::string& prefix, std::ostream& err) {
+    const SRecordScan& scan = build.source;
+    if (scan.broken > 0)
+        err << prefix << source << ": " << scan.broken
+            << (scan.broken == 1 ? " record has" : " records have")
+            << " a wrong checksum or length (the first in line " << scan.firstBrokenLine
+            << "); copied as they are\n";
+    for (int stage = 1; stage <= kBankCount; ++stage) {
+        const std::string file = JoinPath(binDir, BankFileName(stage));
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(file, ec);
+        if (!banks[stage - 1] || !FileExists(file) || ec || size == kBankSize)
+            continue;
+        err << prefix << file << " holds " << size << " bytes, a bank " << kBankSize << ": "
+            << (size < kBankSize ? "filled up with 00" : "cut to the bank's size") << "\n";
+    }
+}
+
 } // namespace
 
 int Firmware(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -117,15 +151,21 @@ int Firmware(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     FirmwareBuild build;
     try {
-        build = BuildFirmwareImage(folders, source, a.banks);
+        // A FIFO or a device is refused before the build reads it.
+        if (KindOfPath(source) == PathKind::Other)
+            throw NotARegularFileError(source);
+        build = BuildFirmwareImage(folders, source, a.banks, {}, true);
     } catch (const std::exception& e) {
         err << prefix << e.what() << "\n";
         return kExitInvalid;
     }
+    // What went into a new firmware; a failed build wrote none.
+    if (!build.failed)
+        WarnAboutInputs(source, build, folders.BinDir, a.banks, prefix, err);
     for (int bank : build.BanksNotFound())
         err << prefix << "bank " << bank << " not found in the firmware\n";
     if (build.failed) {
-        err << prefix << build.message << "\n";
+        err << prefix << (build.detail.empty() ? build.message : build.detail) << "\n";
         return kExitInvalid;
     }
     out << "Wrote " << target.string() << "\n";

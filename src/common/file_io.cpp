@@ -57,8 +57,50 @@ const FileWriteCalls& SystemFileWriteCalls() {
     return calls;
 }
 
+namespace {
+
+// A FIFO or a character device cannot be replaced, only written: opened where
+// it stands (the system follows the links, /dev/stdout's included). Returns
+// -1 for a regular file or nothing at all, which are replaced as files are.
+int OpenUnreplaceable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return -1;
+    if (S_ISDIR(st.st_mode))
+        ThrowWriteError(path, EISDIR);
+    if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode))
+        throw FileError("Cannot write file '" + path +
+                        "': it is not a regular file, a FIFO or a character device");
+    // A terminal opened here must not become the process's controlling one.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        ThrowWriteError(path, errno);
+    // What was opened must still be what was looked at: a regular file put in
+    // its place meanwhile would be overwritten without being truncated.
+    if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileError("Cannot write file '" + path + "': it was replaced while it was opened");
+    }
+    return fd;
+}
+
+} // namespace
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path, WriteInPlace into,
+                                   const FileWriteCalls& calls)
+    : path_(path), target_(path), calls_(calls) {
+    fd_ = ::fcntl(into.fd, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0)
+        ThrowWriteError(path_, errno);
+}
+
 AtomicFileWriter::AtomicFileWriter(const std::string& path, const FileWriteCalls& calls)
     : path_(path), calls_(calls) {
+    fd_ = OpenUnreplaceable(path);
+    if (fd_ >= 0) {
+        target_ = path;
+        return;
+    }
     const fs::path target = WriteTarget(path);
     target_ = target.string();
     struct stat old {};
@@ -85,13 +127,15 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path, const FileWriteCalls
 AtomicFileWriter::~AtomicFileWriter() {
     if (fd_ >= 0) {
         ::close(fd_);
-        ::unlink(temp_.c_str());
+        if (!temp_.empty())
+            ::unlink(temp_.c_str());
     }
 }
 
 void AtomicFileWriter::Fail(int err) {
     calls_.close(fd_);
-    ::unlink(temp_.c_str());
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
     fd_ = -1;
     ThrowWriteError(path_, err);
 }
@@ -130,15 +174,20 @@ void AtomicFileWriter::Commit(bool durable) {
     if (fd_ < 0)
         ThrowWriteError(path_, EBADF);
     Flush();
-    if (durable && calls_.fsync(fd_) != 0)
+    // A FIFO or a device has nothing to sync; a scratch file need not be.
+    const bool inPlace = temp_.empty();
+    if (durable && !inPlace && calls_.fsync(fd_) != 0)
         Fail(errno);
     const int fd = fd_;
     fd_ = -1;
     if (calls_.close(fd) != 0) {
         const int err = errno;
-        ::unlink(temp_.c_str());
+        if (!inPlace)
+            ::unlink(temp_.c_str());
         ThrowWriteError(path_, err);
     }
+    if (inPlace)
+        return;
     if (calls_.rename(temp_.c_str(), target_.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp_.c_str());
@@ -181,25 +230,18 @@ struct RawBuffer {
 // Reads the file into `buffer`, sized once from the file's length (a large
 // document must not be copied several times): one byte more than the file, so
 // the read that finds its end needs no room. A file that grows while it is
-// read, or one that is no regular file, is read to its end.
+// read is read to its end.
 template <class Buffer>
 void ReadFileInto(const std::string& path, Buffer buffer, const ReadProgress* progress) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        ThrowReadError(path, errno);
+    const int fd = OpenFileForReading(path);
     // The progress may end the reading with an exception of its own.
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
-    int err = 0;
     if (::fstat(fd, &st) != 0)
-        err = errno;
-    else if (S_ISDIR(st.st_mode))
-        err = EISDIR;
-    if (err != 0)
-        ThrowReadError(path, err);
+        ThrowReadError(path, errno);
     const auto expected = static_cast<std::uint64_t>(st.st_size);
     // With progress to tell, a big file is read in pieces.
     constexpr std::size_t kPiece = std::size_t(4) << 20;
@@ -230,6 +272,29 @@ void ReadFileInto(const std::string& path, Buffer buffer, const ReadProgress* pr
 }
 
 } // namespace
+
+FileError NotARegularFileError(const std::string& path) {
+    return FileError("Cannot read file '" + path + "': it is not a regular file");
+}
+
+int OpenFileForReading(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        ThrowReadError(path, errno);
+    if (!S_ISREG(st.st_mode))
+        throw NotARegularFileError(path);
+    // Without waiting, should a FIFO have taken the file's place meanwhile.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        ThrowReadError(path, errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw NotARegularFileError(path);
+    }
+    // Reads of a regular file never wait; the flag is cleared all the same.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
 
 std::string ReadWholeFile(const std::string& path) {
     std::string text;

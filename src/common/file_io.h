@@ -1,5 +1,7 @@
 #pragma once
 // File and folder operations shared by every document and output.
+#include "common/errors.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +23,13 @@ struct FileWriteCalls {
 };
 const FileWriteCalls& SystemFileWriteCalls();
 
+// An open file a writer writes into where it stands, without a temporary
+// file: a build's own scratch file. The writer works on a duplicate of `fd`;
+// the caller keeps its own descriptor (and the lock it holds).
+struct WriteInPlace {
+    int fd = -1;
+};
+
 // Writes a file in pieces through a temporary file in the same folder; Commit
 // renames it over the target. Destroyed without Commit, it removes the
 // temporary file and the target stays as it was, so a failed write never
@@ -28,10 +37,17 @@ const FileWriteCalls& SystemFileWriteCalls();
 // through to its target; the replaced file keeps its permission bits (a new
 // one gets 0644). A read-only target is refused. Errors throw FileError naming
 // the file and the reason; the old file is then untouched.
+//
+// A target that exists and is no regular file is never replaced: a FIFO or a
+// character device (a terminal, /dev/null, /dev/stdout) is opened and written
+// in place; anything else (a folder, a socket, a block device) is refused.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(const std::string& path,
                               const FileWriteCalls& calls = SystemFileWriteCalls());
+    // `path` names the file in messages.
+    AtomicFileWriter(const std::string& path, WriteInPlace into,
+                     const FileWriteCalls& calls = SystemFileWriteCalls());
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -48,7 +64,7 @@ private:
 
     std::string path_;   // as the caller named it, for messages
     std::string target_; // the file replaced: links followed
-    std::string temp_;
+    std::string temp_;   // empty when written in place
     int fd_ = -1;
     std::string buffer_;
     FileWriteCalls calls_;
@@ -58,7 +74,17 @@ private:
 void WriteFileAtomic(const std::string& path, std::string_view bytes,
                      const FileWriteCalls& calls = SystemFileWriteCalls());
 
-// Reads a whole file; throws FileError naming the file and the reason.
+// "Cannot read file 'PATH': it is not a regular file".
+FileError NotARegularFileError(const std::string& path);
+
+// Opens a file for reading and returns its descriptor. Anything but a regular
+// file (links followed) is refused before it is opened: a FIFO would wait for
+// a writer, a device may never end. Throws FileError naming the file and the
+// reason.
+int OpenFileForReading(const std::string& path);
+
+// Reads a whole file; throws FileError naming the file and the reason. Only a
+// regular file is read (OpenFileForReading).
 std::string ReadWholeFile(const std::string& path);
 // The same, telling after each piece read the bytes read so far and the
 // file's size; an exception from `progress` ends the reading.

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace gw {
 
@@ -45,12 +43,13 @@ std::optional<std::string> KeyName(const std::string& line) {
 } // namespace
 
 IniFile IniFile::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A FIFO or a device in the file's place is not read: it could block the
+    // start or never end.
+    try {
+        return Parse(ReadWholeFile(path));
+    } catch (const FileError&) {
         return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return Parse(s.str());
+    }
 }
 
 IniFile IniFile::Parse(const std::string& text) {

@@ -1011,10 +1011,15 @@ void PrintXmlTree(const TXMLNode& document, std::ostream& out) {
     // Depth first with a list of its own: documents may nest deeper than the
     // call stack reaches.
     std::vector<std::pair<const TXMLNode*, std::size_t>> pending{{&document, 0}};
+    const std::string indent(2 * kTreeIndentLevels, ' ');
     while (!pending.empty()) {
         const auto [node, depth] = pending.back();
         pending.pop_back();
-        out << std::string(2 * depth, ' ') << NodeCaption(*node) << '\n';
+        if (depth <= kTreeIndentLevels)
+            out.write(indent.data(), static_cast<std::streamsize>(2 * depth));
+        else
+            out << indent << "[depth " << depth << "] ";
+        out << NodeCaption(*node) << '\n';
         const TXMLNodeList children = node->children();
         for (std::size_t i = children.size(); i-- > 0;)
             pending.emplace_back(&children[i], depth + 1);

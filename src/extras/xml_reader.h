@@ -229,7 +229,10 @@ TXMLDocument ReadXmlFile(const std::string& path, const ProgressHooks* progress 
 std::string NodeCaption(const TXMLNode& node);
 
 // The tree as the window shows it: one caption a line, indented by two blanks
-// a level below the document node.
+// a level below the document node. Past kTreeIndentLevels the indentation
+// stops growing and "[depth N] " goes before the caption, so the text stays
+// linear in the document however deep it nests.
+inline constexpr std::size_t kTreeIndentLevels = 64;
 void PrintXmlTree(const TXMLNode& document, std::ostream& out);
 
 // A name the reader accepts, so one Write may use.

@@ -27,8 +27,7 @@ template <class Pieces, class Parse> void ReadInto(DocumentRead& doc, Pieces pie
     case PathKind::Other:
         // A folder, a device or a dangling link where a document belongs is a
         // mistake to report, not a document to default.
-        doc.error = std::make_exception_ptr(
-            FileError("Cannot read file '" + doc.path + "': it is not a regular file"));
+        doc.error = std::make_exception_ptr(NotARegularFileError(doc.path));
         break;
     case PathKind::RegularFile:
         try {

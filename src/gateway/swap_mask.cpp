@@ -46,9 +46,8 @@ std::array<SwapState, kSwapBytes> SwapStates(std::uint8_t mask) {
 
 std::vector<SwapGroup> SwapGroups(std::uint8_t mask) {
     std::vector<SwapGroup> groups;
-    // Byte k (1 to 8) is joined with byte k+1 when bit 8-k is set.
-    for (int k = 1; k <= kSwapBytes; ++k) {
-        if (!((mask >> (8 - k)) & 1u))
+    for (int k = 1; k < kSwapBytes; ++k) {
+        if (!SwapByteSet(mask, k))
             continue;
         if (!groups.empty() && groups.back().last == k)
             groups.back().last = k + 1;
@@ -56,6 +55,10 @@ std::vector<SwapGroup> SwapGroups(std::uint8_t mask) {
             groups.push_back({k, k + 1});
     }
     return groups;
+}
+
+bool SwapBitZeroSet(std::uint8_t mask) {
+    return (mask & 1u) != 0;
 }
 
 bool SwapButtonDown(std::uint8_t mask, int button) {

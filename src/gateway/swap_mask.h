@@ -38,17 +38,21 @@ std::string SwapValueText(std::uint8_t mask);
 // it is empty or not an integer.
 std::uint8_t SwapMaskFromCell(const std::string& swapCell);
 
-// A swap group: bytes `first` to `last`, counted from 1. A set bit 0 joins
-// BYTE8 with a ninth byte that no frame has, so `last` may be 9.
+// A swap group: bytes `first` to `last`, counted from 1.
 struct SwapGroup {
     int first = 0;
     int last = 0;
     bool operator==(const SwapGroup&) const = default;
 };
 
-// The groups of a mask as the gateway receives it (bit 0 included), in byte
-// order: each run of set bits from byte i to byte j is bytes i to j+1.
+// The groups of a mask, in byte order: each run of set bits from byte i to
+// byte j (bits 7 to 1) is bytes i to j+1, so no group reaches past BYTE8. Bit
+// 0 belongs to no byte and makes no group. The dialog's labels, the report and
+// the simulation all take their groups from here.
 std::vector<SwapGroup> SwapGroups(std::uint8_t mask);
+
+// Whether bit 0, which belongs to no byte, is set.
+bool SwapBitZeroSet(std::uint8_t mask);
 
 // Whether "Create SWAP" opens the dialog for a row: both the Cob-ID and the
 // Dimension cell must hold non-negative integers. Ranges are left to OK.

@@ -1,5 +1,7 @@
 #include "output/bank_image.h"
 
+#include "common/errors.h"
+#include "common/file_io.h"
 #include "common/parse_int.h"
 #include "common/project_files.h"
 #include "gateway/document_names.h"
@@ -132,7 +134,17 @@ void WriteBankFileTo(const BankImage& image, const std::string& path) {
     sink.Commit();
 }
 
+void CreateMissingBinFolder(const std::string& projectDir) {
+    const std::string bin = BinFolderPath(projectDir);
+    // Something else of that name is left to the write to report.
+    std::string reason;
+    if (KindOfPath(bin) == PathKind::Missing && !CreateOneFolder(bin, &reason) &&
+        !FolderExists(bin))
+        throw FileError("Cannot write file '" + BankFilePath(projectDir) + "': " + reason);
+}
+
 void WriteBankFile(const std::string& projectDir, const BankImage& image) {
+    CreateMissingBinFolder(projectDir);
     WriteBankFileTo(image, BankFilePath(projectDir));
 }
 

@@ -49,7 +49,13 @@ void WriteBankImage(const BankImage& image, OutputSink& out);
 // and the reason.
 void WriteBankFileTo(const BankImage& image, const std::string& path);
 
-// Writes the image to the project's bin/bank.bin.
+// Creates the project's bin folder when there is none (version control keeps
+// no empty folder). Throws FileError naming bin/bank.bin and the reason when
+// it cannot be made.
+void CreateMissingBinFolder(const std::string& projectDir);
+
+// Writes the image to the project's bin/bank.bin, the bin folder created
+// first when it is missing. Throws FileError naming the file and the reason.
 void WriteBankFile(const std::string& projectDir, const BankImage& image);
 
 } // namespace gw

@@ -186,11 +186,14 @@ void ListLimits(const FrameListDocument& doc, const std::vector<FrameSlot>& slot
             for (const SwapGroup& g : SwapGroups(s.swap))
                 if (g.last > *s.dimension) {
                     out.push_back({doc.name, s.row, col.swap,
-                                   "Swap " + ByteHexText(s.swap) + " joins bytes " +
+                                   "Swap " + ByteHexText(s.swap) + " groups bytes " +
                                        Range(g.first, g.last) + ", past the frame's length of " +
                                        Count(*s.dimension, "byte", "bytes")});
                     break;
                 }
+        if (SwapBitZeroSet(s.swap))
+            out.push_back({doc.name, s.row, col.swap,
+                           "bit 0 of Swap " + ByteHexText(s.swap) + " belongs to no byte"});
     }
     if (bytes > kMaxDpBytes)
         out.push_back({doc.name, 0, 0,

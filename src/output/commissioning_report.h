@@ -42,8 +42,9 @@ struct CommissioningReport {
 // What the DP master or the configuration image cannot take, beyond the
 // editors' checks: more than 244 input or output bytes, lengths that wrap the
 // image's one-byte offsets, a Cob-ID twice in a list or in both lists, a swap
-// group past the frame's length or a Swap that is no byte, and a project
-// without communication parameters.
+// group past the frame's length, a set bit 0 of a Swap (it belongs to no
+// byte), a Swap that is no byte, and a project without communication
+// parameters.
 Findings DpLimitFindings(const ProjectDocuments& docs, const DpLayout& layout);
 
 // `projectName` heads the report. Never throws for a document's content: what

@@ -140,8 +140,19 @@ GatewayMap MapGateway(const ProjectDocuments& docs) {
 ReceiveOutcome SimulateReceive(const GatewayMap& map, const std::vector<CanFrame>& frames) {
     ReceiveOutcome out;
     out.inputs.resize(map.inputBytes);
+    const bool extendedProject = map.width == CobIdWidth::Bits29;
     for (const CanFrame& f : frames) {
         const std::string text = CanFrameText(f);
+        // The lists hold the project's kind of identifier only: 181 and
+        // 00000181 are different frames on the bus.
+        if (f.extended != extendedProject) {
+            out.notes.push_back({false, text + ": " + (f.extended ? "extended" : "standard") +
+                                            " frame " + text.substr(0, text.find('#')) +
+                                            " is not in the lists: the project uses " +
+                                            (extendedProject ? "29" : "11") +
+                                            "-bit identifiers; ignored"});
+            continue;
+        }
         const GatewayFrame* entry = nullptr;
         for (const GatewayFrame& g : map.receive)
             if (g.cobId == f.id) {

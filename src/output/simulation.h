@@ -71,8 +71,9 @@ struct ReceiveOutcome {
 };
 
 // The frames arrive in order; a later one overwrites what an earlier one
-// wrote. A frame whose identifier is not in the receive list, or with more
-// data than its entry's length, is ignored. Fewer data bytes leave the rest
+// wrote. A frame whose identifier is not in the receive list, an extended
+// frame in an 11-bit project or a standard one in a 29-bit project, or a frame
+// with more data than its entry's length, is ignored. Fewer data bytes leave the rest
 // of the entry's bytes as they were.
 ReceiveOutcome SimulateReceive(const GatewayMap& map, const std::vector<CanFrame>& frames);
 

@@ -10,13 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace gw {
 
@@ -59,11 +55,9 @@ void AppendHexByte(std::string& s, std::uint8_t b) {
 // with LF, CR LF or a lone CR.
 class LineReader {
 public:
-    explicit LineReader(const std::string& path) : buffer_(1 << 20) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0)
-            throw StageFailed{};
-    }
+    // Throws FileError when the file cannot be read.
+    explicit LineReader(const std::string& path)
+        : path_(path), fd_(OpenFileForReading(path)), buffer_(1 << 20) {}
     ~LineReader() { ::close(fd_); }
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -131,12 +125,13 @@ private:
             n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
         } while (n < 0 && errno == EINTR);
         if (n < 0)
-            throw StageFailed{};
+            throw FileError("Cannot read file '" + path_ + "': " + std::strerror(errno));
         if (n == 0)
             eof_ = true;
         end_ += static_cast<std::size_t>(n);
     }
 
+    std::string path_;
     int fd_ = -1;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
@@ -146,11 +141,25 @@ private:
     std::function<void()> beforeRefill_;
 };
 
+// Where a stage writes: the new firmware, replaced once the stage succeeds,
+// or a stage file the build made for itself, written where it is.
+struct StageTarget {
+    std::string path;
+    int scratchFd = -1; // the stage file's descriptor; -1 for the new firmware
+    bool durable = false;
+    // False when a stage that places no bank must leave the target as it was.
+    bool keepWithoutBank = true;
+};
+
 // A stage's output. Input lines that already end in CR LF are written in runs
 // straight from the reader's buffer: most of a firmware passes unchanged.
 class StageOutput {
 public:
-    StageOutput(const std::string& path, LineReader& in) : file_(path) {
+    StageOutput(const StageTarget& target, LineReader& in) {
+        if (target.scratchFd >= 0)
+            file_.emplace(target.path, WriteInPlace{target.scratchFd});
+        else
+            file_.emplace(target.path);
         in.BeforeRefill([this] { Flush(); });
     }
 
@@ -168,21 +177,21 @@ public:
     }
     void Write(std::string_view bytes) {
         Flush();
-        file_.Write(bytes);
+        file_->Write(bytes);
     }
     void Commit(bool durable) {
         Flush();
-        file_.Commit(durable);
+        file_->Commit(durable);
     }
 
 private:
     void Flush() {
         if (!run_.empty())
-            file_.Write(run_);
+            file_->Write(run_);
         run_ = {};
     }
 
-    AtomicFileWriter file_;
+    std::optional<AtomicFileWriter> file_;
     std::string_view run_;
 };
 
@@ -249,15 +258,27 @@ std::string CheckStageInput(const FirmwareFolders& folders, const std::string& i
     return {};
 }
 
-std::optional<std::string> ReadBankFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+// The bytes of a bank file up to the bank's size; the rest is not read.
+// Throws FileError.
+std::string ReadBankFile(const std::string& path) {
+    const int fd = OpenFileForReading(path);
     std::string bytes(kBankSize, '\0');
-    in.read(bytes.data(), kBankSize);
-    if (in.bad())
-        return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t size = 0;
+    while (size < kBankSize) {
+        const ssize_t n = ::read(fd, bytes.data() + size, kBankSize - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            throw FileError("Cannot read file '" + path + "': " + std::strerror(err));
+        }
+        if (n == 0)
+            break;
+        size += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(size);
     return bytes;
 }
 
@@ -291,9 +312,27 @@ std::uint32_t S2DataSize(std::string_view line) {
     return *count - 4;
 }
 
+// Counts the records of one file that are not whole, line by line.
+class RecordCheck {
+public:
+    explicit RecordCheck(SRecordScan* scan) : scan_(scan) {}
+    void Line(std::string_view line) {
+        ++number_;
+        if (!scan_ || line.size() < 2 || line[0] != 'S' || line[1] < '0' || line[1] > '9')
+            return;
+        ++scan_->records;
+        if (!SRecordIntact(line) && scan_->broken++ == 0)
+            scan_->firstBrokenLine = number_;
+    }
+
+private:
+    SRecordScan* scan_;
+    std::uint64_t number_ = 0;
+};
+
 // Copies the input with the bank in place of its range; the stage's result.
 int CopyWithBank(LineReader& in, StageOutput& out, int stage, bool ask, const std::string& bank,
-                 const MergeCallbacks& callbacks, Progress& progress) {
+                 const MergeCallbacks& callbacks, Progress& progress, RecordCheck& check) {
     const std::uint32_t first = BankStart(stage);
     const std::uint32_t last = first + kBankSize - 1;
     int result = kMergeFailed;
@@ -308,6 +347,7 @@ int CopyWithBank(LineReader& in, StageOutput& out, int stage, bool ask, const st
     std::string_view line;
     while (in.Next(line)) {
         progress.Advance();
+        check.Line(line);
         if (line.starts_with("S2")) {
             const auto address = HexAt(line, 4, 6);
             if (!address)
@@ -336,38 +376,113 @@ int CopyWithBank(LineReader& in, StageOutput& out, int stage, bool ask, const st
     return result;
 }
 
-void SyncFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw StageFailed{};
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok)
-        throw StageFailed{};
+// An unselected last stage: the new firmware is its input as it is.
+void CopyFirmware(const std::string& inputPath, const std::string& targetPath) {
+    const int fd = OpenFileForReading(inputPath);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    AtomicFileWriter out(targetPath);
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw FileError("Cannot read file '" + inputPath + "': " + std::strerror(errno));
+        if (n == 0)
+            break;
+        out.Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    }
+    out.Commit();
 }
 
-// An unselected stage hands its input on: the source is copied (it stays where
-// it is), a stage file is renamed.
-std::string PassThrough(const FirmwareFolders& folders, int stage, const std::string& inputPath,
-                        const std::string& outputPath) {
-    const std::string check = CheckStageInput(folders, inputPath);
-    if (!check.empty())
-        return check;
-    std::error_code ec;
-    if (stage == 1)
-        fs::copy_file(inputPath, outputPath, fs::copy_options::overwrite_existing, ec);
-    else {
-        if (stage == kBankCount) {
-            try {
-                SyncFile(inputPath); // it becomes the new firmware
-            } catch (const StageFailed&) {
-                return kMsgNewSxNotCreated;
-            }
-        }
-        fs::rename(inputPath, outputPath, ec);
+MergeOutcome MergeStage(const FirmwareFolders& folders, int stage, bool ask,
+                        const StageTarget& target, const std::string& inputPath,
+                        const MergeCallbacks& callbacks, SRecordScan* scan = nullptr) {
+    MergeOutcome outcome;
+    if (callbacks.progress)
+        callbacks.progress(0, 0);
+    outcome.message = CheckStageInput(folders, inputPath);
+    if (!outcome.message.empty())
+        return outcome;
+    if (!FolderExists(folders.BinDir)) {
+        outcome.message = kMsgBinDirNotFound;
+        return outcome;
     }
-    return ec ? kMsgNewSxNotCreated : std::string();
+    const std::string bankPath = JoinPath(folders.BinDir, BankFileName(stage));
+    if (!FileExists(bankPath)) {
+        outcome.message = BankFileNotFoundMessage(stage);
+        return outcome;
+    }
+
+    Progress progress(callbacks);
+    try {
+        const std::string bank = BankRecords(stage, ReadBankFile(bankPath));
+        // Counting costs a read of the whole input; only the progress needs it.
+        progress.Start(callbacks.progress ? kBankRecordCount + CountLines(inputPath) : 0);
+        LineReader in(inputPath);
+        StageOutput out(target, in);
+        RecordCheck check(scan);
+        outcome.result = CopyWithBank(in, out, stage, ask, bank, callbacks, progress, check);
+        // Without an end record the file is not a firmware: it is not handed on.
+        if (outcome.result == kMergeFailed)
+            outcome = {kMergeFailed, kMsgNewSxNotCreated,
+                       std::string(kMsgNoBankPlaced) + ": '" + inputPath +
+                           "' has no end record (S9)"};
+        else if (outcome.result == kBankNotFound && !target.keepWithoutBank)
+            outcome = {kBankNotFound, kMsgNoBankPlaced, {}};
+        else
+            out.Commit(target.durable);
+    } catch (const StageFailed&) {
+        outcome = {kMergeFailed, kMsgNewSxNotCreated, {}};
+    } catch (const StageCancelled&) {
+        outcome = {kMergeFailed, {}, {}}; // the output was not committed: it is gone
+    } catch (const std::exception& e) {   // a file cannot be read or written
+        outcome = {kMergeFailed, kMsgNewSxNotCreated, e.what()};
+    }
+    progress.Finish();
+    return outcome;
 }
+
+// The stage files of one build: made by the build itself, exclusively, as
+// hidden files named after StageFileName and locked while the build runs, so
+// none is ever a file that was there before, and what a killed build left is
+// swept by the next. Removed when the build ends.
+class StageFiles {
+public:
+    // A failure to make one is told as one to write `newFirmware`, in the same
+    // folder: the user knows that name, not the stage file's.
+    StageFiles(std::string outputDir, std::string newFirmware)
+        : outputDir_(std::move(outputDir)), newFirmware_(std::move(newFirmware)) {}
+    ~StageFiles() {
+        for (const auto& [fd, path] : files_) {
+            ::unlink(path.c_str());
+            ::close(fd);
+        }
+    }
+    StageFiles(const StageFiles&) = delete;
+    StageFiles& operator=(const StageFiles&) = delete;
+
+    // Throws FileError when the file cannot be made.
+    StageTarget Make(int stage) {
+        StageTarget target;
+        target.scratchFd =
+            CreateReplacementTemp(JoinPath(outputDir_, StageFileName(stage)), target.path);
+        if (target.scratchFd < 0) {
+            const int err = errno;
+            throw FileError("Cannot write file '" + newFirmware_ + "': " + std::strerror(err));
+        }
+        files_.emplace_back(target.scratchFd, target.path);
+        return target;
+    }
+
+private:
+    std::string outputDir_;
+    std::string newFirmware_;
+    std::vector<std::pair<int, std::string>> files_;
+};
 
 } // namespace
 
@@ -392,6 +507,17 @@ std::uint8_t SRecordChecksum(std::string_view record) {
     for (std::size_t i = 2; i + 1 < record.size(); i += 2)
         sum += HexAt(record, i, 2).value_or(0);
     return static_cast<std::uint8_t>(~sum & 0xFF);
+}
+
+bool SRecordIntact(std::string_view record) {
+    const auto count = HexAt(record, 2, 2);
+    if (!count || *count < 1 || record.size() != 4 + 2 * std::size_t(*count))
+        return false;
+    for (std::size_t i = 4; i < record.size(); ++i)
+        if (HexDigitValue(record[i]) < 0)
+            return false;
+    return SRecordChecksum(record.substr(0, record.size() - 2)) ==
+           *HexAt(record, record.size() - 2, 2);
 }
 
 std::string S2Record(std::uint32_t address, const std::uint8_t* data, std::size_t size) {
@@ -423,47 +549,10 @@ std::string BankRecords(int stage, std::string_view bankFile) {
 MergeOutcome MergeBank(const FirmwareFolders& folders, int stage, bool ask,
                        const std::string& outputName, const std::string& inputPath,
                        const MergeCallbacks& callbacks) {
-    MergeOutcome outcome;
-    if (callbacks.progress)
-        callbacks.progress(0, 0);
-    outcome.message = CheckStageInput(folders, inputPath);
-    if (!outcome.message.empty())
-        return outcome;
-    if (!FolderExists(folders.BinDir)) {
-        outcome.message = kMsgBinDirNotFound;
-        return outcome;
-    }
-    const std::string bankPath = JoinPath(folders.BinDir, BankFileName(stage));
-    if (!FileExists(bankPath)) {
-        outcome.message = BankFileNotFoundMessage(stage);
-        return outcome;
-    }
-
-    Progress progress(callbacks);
-    try {
-        const auto bankFile = ReadBankFile(bankPath);
-        if (!bankFile)
-            throw StageFailed{};
-        const std::string bank = BankRecords(stage, *bankFile);
-        // Counting costs a read of the whole input; only the progress needs it.
-        progress.Start(callbacks.progress ? kBankRecordCount + CountLines(inputPath) : 0);
-        LineReader in(inputPath);
-        StageOutput out(JoinPath(folders.OutputDir, outputName), in);
-        outcome.result = CopyWithBank(in, out, stage, ask, bank, callbacks, progress);
-        // Without an end record the file is not a firmware: it is not handed on.
-        if (outcome.result != kMergeFailed)
-            out.Commit(outputName == folders.NewSxName);
-        else
-            outcome.message = kMsgNewSxNotCreated;
-    } catch (const StageFailed&) {
-        outcome = {kMergeFailed, kMsgNewSxNotCreated};
-    } catch (const StageCancelled&) {
-        outcome = {kMergeFailed, {}}; // the output was not committed: it is gone
-    } catch (const std::exception&) { // the output cannot be written
-        outcome = {kMergeFailed, kMsgNewSxNotCreated};
-    }
-    progress.Finish();
-    return outcome;
+    StageTarget target;
+    target.path = JoinPath(folders.OutputDir, outputName);
+    target.durable = outputName == folders.NewSxName;
+    return MergeStage(folders, stage, ask, target, inputPath, callbacks);
 }
 
 std::vector<int> FirmwareBuild::BanksNotFound() const {
@@ -476,36 +565,66 @@ std::vector<int> FirmwareBuild::BanksNotFound() const {
 
 FirmwareBuild BuildFirmwareImage(const FirmwareFolders& folders, const std::string& sourcePath,
                                  const std::array<bool, kBankCount>& selected,
-                                 const MergeCallbacks& callbacks) {
+                                 const MergeCallbacks& callbacks, bool needsBank) {
     FirmwareBuild build;
-    std::string input = sourcePath;
-    for (int stage = 1; stage <= kBankCount; ++stage) {
-        const std::string outputName =
-            stage == kBankCount ? folders.NewSxName : StageFileName(stage);
-        const std::string outputPath = JoinPath(folders.OutputDir, outputName);
-        if (selected[stage - 1]) {
-            const MergeOutcome m = MergeBank(folders, stage, false, outputName, input, callbacks);
+    const std::string newFirmware = JoinPath(folders.OutputDir, folders.NewSxName);
+    bool placed = false;
+    {
+        StageFiles stageFiles(folders.OutputDir, newFirmware);
+        // An unselected stage hands its input on as it is: only the last one
+        // has a file to write.
+        std::string input = sourcePath;
+        for (int stage = 1; stage <= kBankCount && !build.failed; ++stage) {
+            const bool last = stage == kBankCount;
+            if (!selected[stage - 1]) {
+                build.message = CheckStageInput(folders, input);
+                if (build.message.empty() && last && needsBank && !placed)
+                    build.message = kMsgNoBankPlaced;
+                if (build.message.empty() && last) {
+                    try {
+                        CopyFirmware(input, newFirmware);
+                    } catch (const std::exception& e) {
+                        build.message = kMsgNewSxNotCreated;
+                        build.detail = e.what();
+                    }
+                }
+                build.failed = !build.message.empty();
+                continue;
+            }
+            StageTarget target;
+            if (last) {
+                target.path = newFirmware;
+                target.durable = true;
+                target.keepWithoutBank = !needsBank || placed;
+            } else {
+                try {
+                    target = stageFiles.Make(stage);
+                } catch (const FileError& e) {
+                    build.results[stage - 1] = kMergeFailed;
+                    build.message = kMsgNewSxNotCreated;
+                    build.detail = e.what();
+                    build.failed = true;
+                    break;
+                }
+            }
+            // The first stage that runs reads the source itself.
+            const MergeOutcome m = MergeStage(folders, stage, false, target, input, callbacks,
+                                              input == sourcePath ? &build.source : nullptr);
             build.results[stage - 1] = m.result;
             build.message = m.message;
+            build.detail = m.detail;
             build.cancelled = m.result == kMergeFailed && m.message.empty();
-        } else {
-            build.message = PassThrough(folders, stage, input, outputPath);
+            build.failed = !m.message.empty() || m.result == kMergeFailed;
+            placed = placed || m.result == kBankInserted;
+            input = target.path;
         }
-        if (!build.message.empty() || build.results[stage - 1] == kMergeFailed) {
-            build.failed = true;
-            break;
-        }
-        input = outputPath;
     }
-    std::error_code ec;
-    for (int stage = 1; stage <= kBankCount; ++stage) {
-        fs::remove(JoinPath(folders.OutputDir, StageFileName(stage)), ec);
-        // What an earlier build, killed while writing, left of its outputs: a
-        // stage that passes its input on writes nothing that would sweep them.
+    // What earlier builds, killed while writing, left: their stage files and
+    // the new firmware's temporary file.
+    for (int stage = 1; stage <= kBankCount; ++stage)
         RemoveAbandonedTemps(JoinPath(folders.OutputDir, StageFileName(stage)));
-    }
     if (IsPlainFileName(folders.NewSxName))
-        RemoveAbandonedTemps(JoinPath(folders.OutputDir, folders.NewSxName));
+        RemoveAbandonedTemps(newFirmware);
     return build;
 }
 

@@ -33,12 +33,14 @@ inline constexpr const char* kMsgBinDirNotFound = "Directory Bin Not Found,Abort
 inline constexpr const char* kMsgNewSxNotCreated = "File New Sx Not Create,Abort Procedure";
 // "File bank3.bin Not Found,Abort Procedure"
 std::string BankFileNotFoundMessage(int stage);
+// Why a build that must place a bank wrote nothing.
+inline constexpr const char* kMsgNoBankPlaced = "no bank was placed";
 
 inline constexpr const char* kDeliveredFirmwareName = "sx58204.sx";
 inline constexpr const char* kNewFirmwarePrefix = "New_";
 
 // Stage 1 to 5: the bank's first address (0x388000, 0x398000, ...), its file
-// ("bank1.bin") and the file the stage writes ("°B1°.sx", UTF-8).
+// ("bank1.bin") and the name the stage's file is made after ("°B1°.sx", UTF-8).
 std::uint32_t BankStart(int stage);
 std::string BankFileName(int stage);
 std::string StageFileName(int stage);
@@ -47,6 +49,18 @@ std::string StageFileName(int stage);
 // record type: `record` is an S-record line without its checksum
 // ("S224388000" and 64 zeros gives 0x23).
 std::uint8_t SRecordChecksum(std::string_view record);
+
+// Whether a line that begins with "S" and a digit is a whole record: byte
+// pairs after the type, as many as its count says, and the right checksum.
+bool SRecordIntact(std::string_view record);
+
+// The records ("S" and a digit) of a firmware file whose length or checksum
+// is wrong; the merge copies them as they are.
+struct SRecordScan {
+    std::uint64_t records = 0;
+    std::uint64_t broken = 0;
+    std::uint64_t firstBrokenLine = 0; // from 1; 0 when none is broken
+};
 
 // One S2 record with its checksum, uppercase: "S2", count, address, data, sum.
 std::string S2Record(std::uint32_t address, const std::uint8_t* data, std::size_t size);
@@ -79,6 +93,9 @@ struct MergeCallbacks {
 struct MergeOutcome {
     int result = kMergeFailed;
     std::string message; // why the stage failed; empty otherwise, or when it was cancelled
+    // The file and the system's reason when a file could not be read or
+    // written; `message` is then the window's text for it.
+    std::string detail;
 };
 
 // Copies `inputPath` to OutputDir/`outputName`, the S2 records of the stage's
@@ -93,6 +110,10 @@ struct FirmwareBuild {
     // MergeBank's result of every selected stage that ran.
     std::array<std::optional<int>, kBankCount> results;
     std::string message; // what ended the build early; empty when it did not end early
+    std::string detail;  // as MergeOutcome's
+    // The source's records, as the first selected stage read them (none
+    // counted when no stage was selected or none got to read).
+    SRecordScan source;
     bool failed = false;
     bool cancelled = false; // the user ended it (failed, without a message)
 
@@ -101,11 +122,14 @@ struct FirmwareBuild {
 };
 
 // The five stages over `sourcePath`: a selected stage merges its bank, an
-// unselected one passes its input on unchanged. A failed stage ends the build;
-// the stage files are removed whatever happened.
+// unselected one passes its input on unchanged. A failed stage ends the build.
+// Stages 1 to 4 write stage files that the build creates for itself, beside
+// the new firmware and named after StageFileName, never a file that was there;
+// they are removed whatever happened. With `needsBank` a build that placed no
+// bank fails with kMsgNoBankPlaced and leaves the new firmware's file as it was.
 FirmwareBuild BuildFirmwareImage(const FirmwareFolders& folders, const std::string& sourcePath,
                                  const std::array<bool, kBankCount>& selected,
-                                 const MergeCallbacks& callbacks = {});
+                                 const MergeCallbacks& callbacks = {}, bool needsBank = false);
 
 // The flash writer VozedUzida (".exe" on Windows) beside the executable, else in
 // the data folder; without a data folder, beside the executable.

@@ -1,16 +1,24 @@
 #include "common/errors.h"
 #include "common/file_io.h"
+#include "common/ini_file.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace gw;
+using gwtest::IsCharacterDevice;
+using gwtest::MakeFifo;
+using gwtest::MakeNullDevice;
+using gwtest::MakeSocket;
 using gwtest::ReadFile;
 using gwtest::TempDir;
 
@@ -174,6 +182,117 @@ TEST(ReadWholeFile, AFileLongerThanItsStatedSizeIsReadToItsEnd) {
     EXPECT_NE(text.find("VmRSS:"), std::string::npos);
     const FileBytes raw = ReadFileBytes("/proc/self/status");
     EXPECT_NE(std::string_view(raw.data.get(), raw.size).find("VmRSS:"), std::string::npos);
+}
+
+// ---- Files that are not regular files ---------------------------------------
+
+// What a reading of `path` gives: the text read or the error's message.
+std::string ReadingOf(const std::string& path, const std::function<std::string()>& read) {
+    std::string result;
+    const bool waited = gwtest::RunReleasingFifo(path, [&] {
+        try {
+            result = "read: '" + read() + "'";
+        } catch (const FileError& e) {
+            result = e.what();
+        }
+    });
+    return waited ? "waited on the file; then " + result : result;
+}
+
+TEST(ReadWholeFile, OnlyRegularFilesAreReadAndTheRestIsRefusedBeforeReading) {
+    TempDir dir;
+    gwtest::WriteFile(dir / "plain.txt", "text");
+    ASSERT_EQ(::symlink((dir / "plain.txt").c_str(), (dir / "link").c_str()), 0);
+    std::filesystem::create_directory(dir / "folder");
+    const struct {
+        const char* what;
+        std::string path;
+        bool regular;
+    } cases[] = {
+        {"a regular file", dir / "plain.txt", true},
+        {"a link to one", dir / "link", true},
+        {"a FIFO", MakeFifo(dir, "fifo"), false},
+        {"a character device", MakeNullDevice(dir, "null"), false},
+        {"a socket", MakeSocket(dir, "socket"), false},
+        {"a folder", dir / "folder", false},
+    };
+    const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>
+        readers = {
+            {"ReadWholeFile", [](const std::string& p) { return ReadWholeFile(p); }},
+            {"with progress",
+             [](const std::string& p) {
+                 return ReadWholeFile(p, [](std::uint64_t, std::uint64_t) {});
+             }},
+            {"ReadFileBytes",
+             [](const std::string& p) {
+                 const FileBytes b = ReadFileBytes(p);
+                 return std::string(b.data.get(), b.size);
+             }},
+            {"OpenFileForReading",
+             [](const std::string& p) {
+                 ::close(OpenFileForReading(p));
+                 return std::string("text");
+             }},
+        };
+    for (const auto& c : cases) {
+        for (const auto& [name, read] : readers) {
+            SCOPED_TRACE(std::string(c.what) + ", " + name);
+            EXPECT_EQ(ReadingOf(c.path, [&] { return read(c.path); }),
+                      c.regular ? "read: 'text'"
+                                : "Cannot read file '" + c.path + "': it is not a regular file");
+        }
+    }
+    // The settings file reads as empty instead, without waiting either.
+    EXPECT_EQ(ReadingOf(dir / "fifo",
+                        [&] { return IniFile::Load(dir / "fifo").ReadString("lastproj", "x"); }),
+              "read: ''");
+}
+
+TEST(WriteFileAtomic, AFifoOrADeviceIsWrittenWhereItStandsAndOtherNodesAreRefused) {
+    TempDir dir;
+    // The FIFO's reader is there before the write, so the write never waits.
+    const std::string fifo = MakeFifo(dir, "fifo");
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string device = MakeNullDevice(dir, "null");
+    const std::string socket = MakeSocket(dir, "socket");
+    ASSERT_EQ(::symlink(fifo.c_str(), (dir / "to-fifo").c_str()), 0);
+    std::filesystem::create_directory(dir / "folder");
+    const struct {
+        const char* what;
+        std::string path;
+        std::string error; // empty: written
+    } cases[] = {
+        {"a FIFO", fifo, ""},
+        {"a link to a FIFO", dir / "to-fifo", ""},
+        {"a character device", device, ""},
+        {"a socket", socket,
+         "Cannot write file '" + socket +
+             "': it is not a regular file, a FIFO or a character "
+             "device"},
+        {"a folder", dir / "folder", "Cannot write file '" + dir / "folder" + "': Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        try {
+            WriteFileAtomic(c.path, "bytes");
+        } catch (const FileError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+    }
+    char got[64] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 10);
+    EXPECT_STREQ(got, "bytesbytes");
+    ::close(reader);
+    // Nothing was replaced: each node is what it was, and no temporary is left.
+    struct stat st {};
+    EXPECT_TRUE(gwtest::IsFifo(fifo));
+    EXPECT_TRUE(::lstat((dir / "to-fifo").c_str(), &st) == 0 && S_ISLNK(st.st_mode));
+    EXPECT_TRUE(IsCharacterDevice(device));
+    EXPECT_TRUE(::lstat(socket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode));
+    EXPECT_EQ(Entries(dir.Path()), 5);
 }
 
 TEST(Folders, CreateFolderPathMakesEveryLevel) {

@@ -4,6 +4,8 @@
 #include "support/temp_dir.h"
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,45 @@ TEST(XmlTreeCommand, PrintsTheTreeAsTheWindowShowsIt) {
                      "    pump = xy\n"
                      "      on\n"
                      "    piProcessingInstruction = go\n");
+}
+
+TEST(XmlTreeCommand, IndentationStopsGrowingSoDeepDocumentsPrintInLinearSize) {
+    // Elements nested 3000 deep: each line past level 64 is indented as
+    // level 64 and tells its depth.
+    constexpr int kDepth = 3000;
+    const auto times = [](const std::string& s, int n) {
+        std::string all;
+        while (n-- > 0)
+            all += s;
+        return all;
+    };
+    gwtest::TempDir dir;
+    const std::string text = times("<a>", kDepth) + "x" + times("</a>", kDepth);
+    gwtest::WriteFile(dir / "deep.xml", text);
+    const Outcome o = XmlTree({dir / "deep.xml"});
+    ASSERT_EQ(o.status, gw::cli::kExitOk) << o.err;
+    std::vector<std::string> lines;
+    std::istringstream in(o.out);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), std::size_t(kDepth) + 1);
+    const std::string cap(128, ' ');
+    const struct {
+        std::size_t depth;
+        std::string line;
+    } cases[] = {
+        {0, "File: deep.xml"},
+        {1, "  a"},
+        {2, "    a"},
+        {63, std::string(126, ' ') + "a"},
+        {64, cap + "a"},
+        {65, cap + "[depth 65] a"},
+        {1000, cap + "[depth 1000] a"},
+        {kDepth, cap + "[depth 3000] a = x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lines[c.depth], c.line) << c.depth;
+    EXPECT_LT(o.out.size(), std::size_t(kDepth) * (cap.size() + 20));
 }
 
 TEST(XmlTreeCommand, ErrorsAreTheErrorBoxTextsWithStatusOne) {

@@ -33,6 +33,30 @@ TEST(SwapMask, LabelsGroupsOfNeighbouringBytes) {
         EXPECT_TRUE(gw::SwapStateIsMarked(s));
 }
 
+TEST(SwapMask, GroupsComeFromBitsSevenToOneOnly) {
+    // Bit 0 belongs to no byte: it makes no group and never stretches one.
+    const struct {
+        std::uint8_t mask;
+        std::vector<gw::SwapGroup> groups;
+        bool bitZero;
+    } cases[] = {
+        {0x00, {}, false},
+        {0x01, {}, true},
+        {0x80, {{1, 2}}, false},
+        {0x25, {{3, 4}, {6, 7}}, true},
+        {0x6F, {{2, 4}, {5, 8}}, true},
+        {0x03, {{7, 8}}, true},
+        {0xA0, {{1, 2}, {3, 4}}, false},
+        {0xFE, {{1, 8}}, false},
+        {0xFF, {{1, 8}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(gw::SwapValueText(c.mask));
+        EXPECT_EQ(gw::SwapGroups(c.mask), c.groups);
+        EXPECT_EQ(gw::SwapBitZeroSet(c.mask), c.bitZero);
+    }
+}
+
 TEST(SwapMask, ButtonsFollowBitsSevenToOneAndButtonEightDoesNothing) {
     EXPECT_EQ(gw::ApplySwapButton(0x00, 1, true), 0x80);
     EXPECT_EQ(gw::ApplySwapButton(0x00, 7, true), 0x02);

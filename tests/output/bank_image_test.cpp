@@ -292,15 +292,35 @@ TEST_F(BankProject, WritesBankBinInTheBinFolder) {
     EXPECT_EQ(BankFilePath(dir.Path()), dir / "bin/bank.bin");
 }
 
-TEST_F(BankProject, AMissingBinFolderIsReportedWithTheFileAndTheReason) {
-    try {
-        WriteBankFile(dir.Path(), Build());
-        FAIL() << "written";
-    } catch (const FileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot write file '" + (dir / "bin/bank.bin") + "': No such file or directory");
+TEST_F(BankProject, AMissingBinFolderIsMadeAndOnlyAFailureToMakeItIsReported) {
+    // Version control keeps no empty folder: a checked-out project has no bin.
+    const BankImage image = Build();
+    WriteBankFile(dir.Path(), image);
+    EXPECT_EQ(gwtest::ReadFile(dir / "bin/bank.bin"), image.Bytes);
+
+    const struct {
+        const char* what;
+        std::string project;
+        std::string error;
+    } cases[] = {
+        {"no project folder", dir / "gone",
+         "Cannot write file '" + (dir / "gone/bin/bank.bin") + "': No such file or directory"},
+        {"a file named bin", dir / "plain",
+         "Cannot write file '" + (dir / "plain/bin/bank.bin") + "': Not a directory"},
+    };
+    std::filesystem::create_directory(dir / "plain");
+    gwtest::WriteFile(dir / "plain/bin", "x");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            WriteBankFile(c.project, image);
+            ADD_FAILURE() << "written";
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
     }
-    EXPECT_FALSE(std::filesystem::exists(dir / "bin"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+    EXPECT_EQ(gwtest::ReadFile(dir / "plain/bin"), "x");
 }
 
 } // namespace

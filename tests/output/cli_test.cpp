@@ -9,12 +9,17 @@
 #include "output/gsd_file.h"
 #include "project_fixture.h"
 #include "support/run_program.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace gw {
 namespace {
@@ -115,7 +120,7 @@ TEST_F(CliProject, ProgramExitStatus) {
         {{"--data-dir", scratch.Path()}, 2, "Usage: sw40931-cli COMMAND"},
         {{"report", "--help"}, 0, ""},
         {{"simulate", "--help"}, 0, ""},
-        // Row 8's swap 0x1B reaches past its 8 bytes: one finding.
+        // Row 8's swap 0x1B sets bit 0, which belongs to no byte: one finding.
         {{"report", project.Path()}, 1, ""},
         {{"simulate", project.Path(), "--can", "188#0102030405060708"}, 0, ""},
         {{"simulate", project.Path(), "--dp", "00"}, 1, "bytes 1-35 are taken as 00"},
@@ -258,6 +263,120 @@ TEST_F(CliProject, CheckReportsWhatTheEditorsCannotLoad) {
     EXPECT_EQ(lines[2], "pdo.xml: " + TooManyFramesMessage(FrameListKind::Send, 31));
     EXPECT_EQ(lines[3],
               "pdo.xml:31: Frame 31 in '" + (project / "pdo.xml") + "' has no attribute 'Cob_Id'");
+}
+
+TEST_F(CliProject, OutputsGoToStandardOutputOrIntoAFifoOrADeviceWithoutReplacingIt) {
+    const std::string image = BuildBankImage(project.Path()).Bytes;
+    const std::string fifo = gwtest::MakeFifo(scratch, "fifo");
+    const std::string device = gwtest::MakeNullDevice(scratch, "null");
+    // The FIFO's reader is there first, so the write never waits.
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(RunInProcess({"export", project.Path(), "pdo", "-o", scratch / "pdo.csv"}).status, 0);
+    ASSERT_EQ(RunInProcess({"report", project.Path(), "-o", scratch / "report.txt"}).status, 1);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"bank", project.Path(), "-o", "-"}, 0, image},
+        {{"gsd", project.Path(), "-o", "-"}, 0, GsdText(ComputeGsdCounts(project.Path()))},
+        {{"export", project.Path(), "pdo", "-o", "-"}, 0, gwtest::ReadFile(scratch / "pdo.csv")},
+        {{"report", project.Path(), "-o", "-"}, 1, gwtest::ReadFile(scratch / "report.txt")},
+        {{"bank", project.Path(), "-o", fifo},
+         0,
+         "Wrote " + std::to_string(image.size()) + " bytes to " + fifo + "\n"},
+        {{"bank", project.Path(), "-o", device},
+         0,
+         "Wrote " + std::to_string(image.size()) + " bytes to " + device + "\n"},
+        {{"gsd", project.Path(), "-o", device}, 0, "Wrote " + device + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " -o " + c.args.back());
+        const Outcome o = RunInProcess(c.args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_TRUE(o.out == c.out) << o.out;
+    }
+    std::string got(image.size() + 1, '\0');
+    EXPECT_EQ(::read(reader, got.data(), got.size()), static_cast<ssize_t>(image.size()));
+    got.resize(image.size());
+    EXPECT_TRUE(got == image);
+    ::close(reader);
+    EXPECT_TRUE(gwtest::IsFifo(fifo));
+    EXPECT_TRUE(gwtest::IsCharacterDevice(device));
+    // The built program writes the image to its standard output byte for byte.
+    const Outcome program = RunProgram({"bank", project.Path(), "-o", "-"}, scratch);
+    EXPECT_EQ(program.status, 0);
+    EXPECT_TRUE(program.out == image);
+}
+
+TEST_F(CliProject, InputsThatAreNotRegularFilesAreRefusedBeforeTheyAreRead) {
+    const std::string fifo = gwtest::MakeFifo(scratch, "fifo");
+    const std::string device = gwtest::MakeNullDevice(scratch, "null");
+    const auto refused = [](const std::string& path) {
+        return "Cannot read file '" + path + "': it is not a regular file\n";
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        std::string err;
+    } cases[] = {
+        {{"dump-bank", fifo}, fifo, "sw40931-cli dump-bank: " + refused(fifo)},
+        {{"dump-bank", device}, device, "sw40931-cli dump-bank: " + refused(device)},
+        {{"xml-tree", fifo}, fifo, refused(fifo)},
+        {{"xml-tree", device}, device, refused(device)},
+        {{"firmware", fifo, project / "bin", scratch / "out.sx"},
+         fifo,
+         "sw40931-cli firmware: " + refused(fifo)},
+        {{"import", project.Path(), "sdoaccess", fifo},
+         fifo,
+         "could not be opened: it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.input);
+        Outcome o;
+        EXPECT_FALSE(gwtest::RunReleasingFifo(c.input, [&] { o = RunInProcess(c.args); }))
+            << "the command waited on the FIFO";
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch / "out.sx"));
+}
+
+TEST_F(CliProject, BankMakesTheBinFolderAProjectUnderVersionControlLacks) {
+    namespace fs = std::filesystem;
+    const std::string image = BuildBankImage(project.Path()).Bytes;
+    const std::string bank = project / "bin/bank.bin";
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"no bin folder", [&] { fs::remove_all(project / "bin"); }, 0, ""},
+        {"a bin folder", [] {}, 0, ""},
+        {"a file named bin",
+         [&] {
+             fs::remove_all(project / "bin");
+             gwtest::WriteFile(project / "bin", "x");
+         },
+         1, "sw40931-cli bank: Cannot write file '" + bank + "': Not a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        const Outcome o = RunInProcess({"bank", project.Path()});
+        EXPECT_EQ(o.status, c.status);
+        EXPECT_EQ(o.err, c.err);
+        if (c.status == 0) {
+            EXPECT_EQ(o.out, "Wrote " + std::to_string(image.size()) + " bytes to " + bank + "\n");
+            EXPECT_TRUE(gwtest::ReadFile(bank) == image);
+        }
+    }
+    // -o names a file: its folder is not made.
+    const Outcome other = RunInProcess({"bank", project.Path(), "-o", scratch / "new/bank.bin"});
+    EXPECT_EQ(other.status, 1);
+    EXPECT_FALSE(fs::exists(scratch / "new"));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <ostream>
 
 // Readable failure output for the recorded texts.
@@ -109,13 +110,42 @@ TEST_F(MainWindowOutput, AFailedBuildLeavesThePreviousImage) {
     }
 }
 
-TEST_F(MainWindowOutput, AnUnwritableBinFolderIsReported) {
-    std::filesystem::remove_all(project + "/bin");
-    window.CreateBin->click();
-    EXPECT_EQ(prompts.Errors(),
-              QStringList{QString::fromStdString("Cannot write file '" + Bank() +
-                                                 "': No such file or directory")});
-    EXPECT_FALSE(std::filesystem::exists(project + "/bin"));
+TEST_F(MainWindowOutput, AMissingBinFolderIsMadeAndOnlyAFailureToMakeItIsReported) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        QString error; // empty: written, and the wizard opens
+    } cases[] = {
+        {"no bin folder", [&] { fs::remove_all(project + "/bin"); }, ""},
+        {"a file named bin",
+         [&] {
+             fs::remove_all(project + "/bin");
+             gwtest::WriteFile(project + "/bin", "x");
+         },
+         QString::fromStdString("Cannot write file '" + Bank() + "': Not a directory")},
+        {"no project folder", [&] { fs::remove_all(project); },
+         QString::fromStdString("Cannot write file '" + Bank() + "': No such file or directory")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.Clear();
+        c.prepare();
+        bool wizardShown = false;
+        QTimer::singleShot(0, [&] {
+            wizardShown = FBootSer->isVisible();
+            if (wizardShown)
+                FBootSer->LbButton3Click();
+        });
+        window.CreateBin->click();
+        QApplication::processEvents();
+        EXPECT_EQ(prompts.Errors(), c.error.isEmpty() ? QStringList{} : QStringList{c.error});
+        EXPECT_EQ(wizardShown, c.error.isEmpty());
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(gwtest::ReadFile(Bank()), BuildBankImage(project).Bytes);
+        }
+    }
+    EXPECT_FALSE(fs::exists(project));
 }
 
 TEST_F(MainWindowOutput, GsdFileAsksForANameInTheProjectFolder) {

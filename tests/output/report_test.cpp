@@ -110,10 +110,10 @@ TEST(ReportFindings, EachRuleIsCaughtOnAProjectThatBreaksIt) {
          {"pdo.xml:1: Cob-ID $201 is also in the receive list (sdo.xml row 2)"}},
         {"a swap group past the frame's length",
          Project({Row{.Dimension = "3", .Swap = "0x20"}}),
-         {"sdo.xml:1: Swap 0x20 joins bytes 3-4, past the frame's length of 3 bytes"}},
-        {"bit 0 of the swap joins a ninth byte",
+         {"sdo.xml:1: Swap 0x20 groups bytes 3-4, past the frame's length of 3 bytes"}},
+        {"a set bit 0 of the swap",
          Project({}, {Row{.Swap = "0x01"}}),
-         {"pdo.xml:1: Swap 0x01 joins bytes 8-9, past the frame's length of 8 bytes"}},
+         {"pdo.xml:1: bit 0 of Swap 0x01 belongs to no byte"}},
         {"a Swap that is no byte",
          Project({Row{.Swap = "0x1FF"}, Row{.CobId = "$182", .Swap = "all"}}),
          {"sdo.xml:1: Swap '0x1FF' is not a byte value; the configuration image takes 0xFF",
@@ -145,6 +145,38 @@ TEST(ReportFindings, AnUnreadableDocumentIsAFindingNotAFailure) {
     EXPECT_EQ(r.send.rows.size(), 1u);
 }
 
+TEST(ReportFindings, SwapGroupsComeFromBitsSevenToOneAndBitZeroIsItsOwnFinding) {
+    // Every finding on the Swap of one frame: no group ever reaches a ninth byte.
+    const struct {
+        const char* dimension;
+        const char* swap;
+        std::vector<std::string> findings;
+    } cases[] = {
+        {"8", "0xFE", {}},
+        {"8", "0x01", {"sdo.xml:1: bit 0 of Swap 0x01 belongs to no byte"}},
+        {"8", "0x25", {"sdo.xml:1: bit 0 of Swap 0x25 belongs to no byte"}},
+        {"8", "0x6F", {"sdo.xml:1: bit 0 of Swap 0x6F belongs to no byte"}},
+        {"6",
+         "0x04",
+         {"sdo.xml:1: Swap 0x04 groups bytes 6-7, past the frame's length of 6 bytes"}},
+        {"6",
+         "0x6F",
+         {"sdo.xml:1: Swap 0x6F groups bytes 5-8, past the frame's length of 6 bytes",
+          "sdo.xml:1: bit 0 of Swap 0x6F belongs to no byte"}},
+        {"7", "0x04", {}},
+        {"1", "0x80", {"sdo.xml:1: Swap 0x80 groups bytes 1-2, past the frame's length of 1 byte"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.swap) + " in " + c.dimension + " bytes");
+        Project p({Row{.Dimension = c.dimension, .Swap = c.swap}});
+        std::vector<std::string> swaps;
+        for (const std::string& f : p.Findings())
+            if (f.find("Swap") != std::string::npos)
+                swaps.push_back(f);
+        EXPECT_EQ(swaps, c.findings);
+    }
+}
+
 // ---- Words ----------------------------------------------------------------
 
 TEST(ReportWords, SwapGroups) {
@@ -158,7 +190,11 @@ TEST(ReportWords, SwapGroups) {
         {0xA0, "bytes 1-2 swapped, bytes 3-4 swapped"},
         {0xB8, "bytes 1-2 swapped, bytes 3-6 swapped"},
         {0xFE, "bytes 1-8 swapped"},
-        {0x03, "bytes 7-9 swapped"},
+        // Bit 0 belongs to no byte.
+        {0x01, "none"},
+        {0x03, "bytes 7-8 swapped"},
+        {0x25, "bytes 3-4 swapped, bytes 6-7 swapped"},
+        {0xFF, "bytes 1-8 swapped"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SwapWords(c.mask), c.words) << std::hex << c.mask;
@@ -240,7 +276,11 @@ TEST(Simulation, SwapOrderReversesEachGroupWithinTheFrame) {
         {0xA0, 4, {1, 0, 3, 2}},
         {0xE0, 2, {1, 0}}, // a group past the end is cut there
         {0x01, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {0x25, 8, {0, 1, 3, 2, 4, 6, 5, 7}},
+        {0x6F, 8, {0, 3, 2, 1, 7, 6, 5, 4}},
+        {0x04, 6, {0, 1, 2, 3, 4, 5}},
         {0xFE, 8, {7, 6, 5, 4, 3, 2, 1, 0}},
+        {0xFF, 8, {7, 6, 5, 4, 3, 2, 1, 0}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SwapOrder(static_cast<std::uint8_t>(c.mask), c.length), c.order)
@@ -297,21 +337,57 @@ TEST(Simulation, ADpOutputImageLeavesAsTheSendFrames) {
                   "The DP output image has 8 bytes, the send list takes 7; byte 7 is ignored"});
 }
 
+const char* const kPargen29Bit =
+    "<Par_Gen><Can_Baud>5</Can_Baud><Can_Type>0</Can_Type><Can_Send_Data>1"
+    "</Can_Send_Data><Can_Send_Time>100</Can_Send_Time><Can_TO>10</Can_TO>"
+    "<Profi_ID>1</Profi_ID><Profi_Baud>10</Profi_Baud><Profi_Frames>0</Profi_Frames>"
+    "</Par_Gen>";
+
 TEST(Simulation, A29BitProjectSendsExtendedFrames) {
     Project p({Row{.Dimension = "1"}},
               {Row{.CobId = "$18FF0001", .Dimension = "2"}, Row{.CobId = "$182", .Dimension = "1"}},
-              "<Par_Gen><Can_Baud>5</Can_Baud><Can_Type>0</Can_Type><Can_Send_Data>1"
-              "</Can_Send_Data><Can_Send_Time>100</Can_Send_Time><Can_TO>10</Can_TO>"
-              "<Profi_ID>1</Profi_ID><Profi_Baud>10</Profi_Baud><Profi_Frames>0</Profi_Frames>"
-              "</Par_Gen>");
+              kPargen29Bit);
     const SendOutcome s = SimulateSend(p.Map(), {1, 2, 3});
     ASSERT_EQ(s.frames.size(), 2u);
     EXPECT_EQ(CanFrameText(s.frames[0].frame), "18FF0001#0102");
     EXPECT_EQ(CanFrameText(s.frames[1].frame), "00000182#03");
-    // A received frame is found by its identifier, however many digits it has.
+    // The receive entry $181 of a 29-bit project is the extended frame 00000181.
     const ReceiveOutcome r = SimulateReceive(p.Map(), {*ParseCanFrame("00000181#01")});
     EXPECT_TRUE(r.notes[0].used);
     EXPECT_EQ(DpInputsText(r.inputs), "    0  01\n");
+}
+
+TEST(Simulation, AFrameOfTheOtherIdentifierFormatIsNotInTheLists) {
+    // Three digits are a standard frame, eight an extended one: 181 and
+    // 00000181 are different frames, whatever their value.
+    const std::optional<std::string> pargen11 = gwtest::PargenDocument();
+    const struct {
+        std::optional<std::string> pargen;
+        const char* frame;
+        bool used;
+        const char* note;
+    } cases[] = {
+        {pargen11, "181#11", true, "181#11: receive row 1, DP input bytes 0"},
+        {pargen11, "00000181#11", false,
+         "00000181#11: extended frame 00000181 is not in the lists: the project uses 11-bit "
+         "identifiers; ignored"},
+        {pargen11, "00000182#11", false,
+         "00000182#11: extended frame 00000182 is not in the lists: the project uses 11-bit "
+         "identifiers; ignored"},
+        {kPargen29Bit, "00000181#11", true, "00000181#11: receive row 1, DP input bytes 0"},
+        {kPargen29Bit, "181#11", false,
+         "181#11: standard frame 181 is not in the lists: the project uses 29-bit "
+         "identifiers; ignored"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        Project p({Row{.Dimension = "1"}}, {}, c.pargen);
+        const ReceiveOutcome r = SimulateReceive(p.Map(), {*ParseCanFrame(c.frame)});
+        ASSERT_EQ(r.notes.size(), 1u);
+        EXPECT_EQ(r.notes[0].used, c.used);
+        EXPECT_EQ(r.notes[0].text, c.note);
+        EXPECT_EQ(DpInputsText(r.inputs), c.used ? "    0  11\n" : "    0  --\n");
+    }
 }
 
 TEST(Simulation, FrameNotation) {

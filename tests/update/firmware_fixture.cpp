@@ -1,6 +1,8 @@
 #include "update/firmware_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace gwtest {
 
@@ -56,6 +58,14 @@ std::string BankBytes(int stage, std::size_t size) {
 AddressRange BankRange(int stage) {
     const std::uint32_t first = 0x388000 + 0x10000 * static_cast<std::uint32_t>(stage - 1);
     return {first, first + 0x4000};
+}
+
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace gwtest

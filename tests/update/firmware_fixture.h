@@ -33,4 +33,7 @@ std::string BankBytes(int stage, std::size_t size = 0x4000);
 // The address range of each bank, and the whole span of the five.
 AddressRange BankRange(int stage);
 
+// The names in a folder, sorted: what a build left there.
+std::vector<std::string> Entries(const std::string& folder);
+
 } // namespace gwtest

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@ using namespace gw;
 using gwtest::AddressRange;
 using gwtest::BankBytes;
 using gwtest::BankRange;
+using gwtest::Entries;
 using gwtest::MakeFirmware;
 using gwtest::ReadFile;
 using gwtest::WriteFile;
@@ -57,14 +59,6 @@ std::string WithCrLf(const std::string& lfText) {
     return s;
 }
 
-std::vector<std::string> Entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(SRecord, Checksum) {
     const struct {
         std::string record; // without its checksum
@@ -79,6 +73,23 @@ TEST(SRecord, Checksum) {
         EXPECT_EQ(SRecordChecksum(c.record), c.checksum) << c.record;
     const std::uint8_t data[] = {0x01, 0xAB};
     EXPECT_EQ(S2Record(0x3C8010, data, 2), gwtest::S2Line(0x3C8010, {0x01, 0xAB}));
+}
+
+TEST(SRecord, AWholeRecordHasItsCountOfPairsAndItsChecksum) {
+    const struct {
+        const char* record;
+        bool intact;
+    } cases[] = {
+        {"S9030000FC", true},    {"S1137AF00A0A0D0000000000000000000000000061", true},
+        {"S2043880ff44", true},  {"S9030000FD", false}, // checksum
+        {"S9040000FC", false},                          // count says one pair more
+        {"S9030000FC00", false},                        // a pair more than the count
+        {"S903000", false},                             // cut short
+        {"S9030G00FC", false},                          // not hexadecimal
+        {"S900", false},                                // no checksum at all
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SRecordIntact(c.record), c.intact) << c.record;
 }
 
 TEST(SRecord, BankRecordsCoverTheBankFromItsFile) {
@@ -382,6 +393,49 @@ TEST_F(Merge, AFailedStageEndsTheBuild) {
     const FirmwareBuild build = BuildFirmwareImage(folders, dir / "src.sx", {});
     EXPECT_TRUE(build.failed);
     EXPECT_EQ(build.message, kMsgSxNotFound);
+}
+
+TEST_F(Merge, TheSourcesBrokenRecordsAreCountedOnceHoweverManyStagesRun) {
+    std::string source = MakeFirmware({BankRange(1), BankRange(2)});
+    // Line 2 (in bank 1) with a wrong checksum; a comment line is no record.
+    const std::size_t line2 = source.find('\n') + 1;
+    const std::size_t end2 = source.find('\n', line2);
+    source[end2 - 1] = source[end2 - 1] == '0' ? '1' : '0';
+    source.insert(end2 + 1, "; built by hand\n");
+    WriteFile(dir / "src.sx", source);
+    const struct {
+        std::array<bool, kBankCount> selected;
+        std::uint64_t records; // 0: nothing read
+    } cases[] = {
+        {{true, true, true, true, true}, 1 + 1024 + 1},
+        {{false, true, false, false, false}, 1 + 1024 + 1},
+        {{}, 0},
+    };
+    for (const auto& c : cases) {
+        const FirmwareBuild build = BuildFirmwareImage(folders, dir / "src.sx", c.selected);
+        EXPECT_FALSE(build.failed) << build.message;
+        EXPECT_EQ(build.source.records, c.records);
+        EXPECT_EQ(build.source.broken, c.records ? 1u : 0u);
+        EXPECT_EQ(build.source.firstBrokenLine, c.records ? 2u : 0u);
+    }
+}
+
+TEST_F(Merge, TheWindowsBuildWritesTheNewFileAlsoWhenNoBankWasFound) {
+    // Only a build that must place a bank leaves the earlier file.
+    WriteFile(dir / "src.sx", MakeFirmware({{0x100000, 0x100100}}));
+    for (const bool needsBank : {false, true}) {
+        SCOPED_TRACE(needsBank);
+        WriteFile(dir / "New_fw.sx", "from an earlier run");
+        for (const std::array<bool, kBankCount> selected :
+             {std::array<bool, kBankCount>{true, true, false, false, false},
+              std::array<bool, kBankCount>{true, true, true, true, true}}) {
+            const FirmwareBuild build =
+                BuildFirmwareImage(folders, dir / "src.sx", selected, {}, needsBank);
+            EXPECT_EQ(build.failed, needsBank);
+            EXPECT_EQ(build.message, needsBank ? kMsgNoBankPlaced : "");
+            EXPECT_EQ(ReadFile(dir / "New_fw.sx") == "from an earlier run", needsBank);
+        }
+    }
 }
 
 TEST_F(Merge, ACancelledBuildLeavesTheEarlierFirmwareAndNothingElse) {

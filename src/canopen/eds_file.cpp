@@ -77,8 +77,6 @@ std::optional<std::uint32_t> ObjectKey(std::string_view name) {
 } // namespace
 
 EdsFile EdsFile::Read(const std::string& path) {
-    if (KindOfPath(path) == PathKind::Other)
-        throw FileError("'" + path + "' is not a regular file");
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (!ec && size > kMaxEdsFileBytes)

@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <istream>
+
+#include <unistd.h>
 
 namespace gw {
 
@@ -123,17 +124,16 @@ private:
     std::size_t number_ = 0;
 };
 
-} // namespace
-
-CanLogSkipped ReadCanLog(std::istream& in, const std::function<void(const CanFrame&)>& frame) {
+// The lines of what `read` gives, a piece at a time (0 at the end).
+CanLogSkipped ReadLines(const std::function<std::size_t(char*, std::size_t)>& read,
+                        const std::function<void(const CanFrame&)>& frame) {
     CanLogSkipped skipped;
     LineHandler handler(skipped, frame);
     std::string line; // the line being read, at most kMaxLogLine characters of it
     bool tooLong = false;
-    char buf[1 << 16];
-    while (in) {
-        in.read(buf, sizeof buf);
-        const std::size_t got = static_cast<std::size_t>(in.gcount());
+    std::vector<char> piece(1 << 16);
+    const char* buf = piece.data();
+    for (std::size_t got; (got = read(piece.data(), piece.size())) > 0;) {
         std::size_t pos = 0;
         while (pos < got) {
             const char* nl = static_cast<const char*>(std::memchr(buf + pos, '\n', got - pos));
@@ -155,17 +155,36 @@ CanLogSkipped ReadCanLog(std::istream& in, const std::function<void(const CanFra
     return skipped;
 }
 
+} // namespace
+
+CanLogSkipped ReadCanLog(std::istream& in, const std::function<void(const CanFrame&)>& frame) {
+    return ReadLines(
+        [&](char* buf, std::size_t size) {
+            in.read(buf, static_cast<std::streamsize>(size));
+            return static_cast<std::size_t>(in.gcount());
+        },
+        frame);
+}
+
+// Only a regular file is read: a FIFO would wait for a writer, a device may never end.
 CanLogSkipped ReadCanLog(const std::string& path,
                          const std::function<void(const CanFrame&)>& frame) {
-    if (KindOfPath(path) == PathKind::Other)
-        throw FileError("'" + path + "' is not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw FileError("Cannot open '" + path + "': " + std::strerror(errno));
-    CanLogSkipped skipped = ReadCanLog(in, frame);
-    if (in.bad())
-        throw FileError("Cannot read '" + path + "'");
-    return skipped;
+    const int fd = OpenFileForReading(path);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    return ReadLines(
+        [&](char* buf, std::size_t size) {
+            for (;;) {
+                const ssize_t n = ::read(fd, buf, size);
+                if (n >= 0)
+                    return static_cast<std::size_t>(n);
+                if (errno != EINTR)
+                    throw FileError("Cannot read file '" + path + "': " + std::strerror(errno));
+            }
+        },
+        frame);
 }
 
 std::vector<std::string> SkippedNotes(const CanLogSkipped& s) {

@@ -7,6 +7,7 @@
 #include "output/simulation.h"
 #include "project_fixture.h"
 #include "support/run_program.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,27 @@ TEST_F(DeviceFrames, DryRunAndRefusalsWriteNothing) {
         std::string::npos)
         << bad.err;
     EXPECT_FALSE(Written("sdo.xml"));
+}
+
+// A FIFO would wait for a writer and a device may never end: neither is read.
+TEST_F(DeviceFrames, OnlyRegularFilesAreRead) {
+    Pargen(true);
+    const std::string fifo = gwtest::MakeFifo(dir, "fifo");
+    const std::string device = gwtest::MakeNullDevice(dir, "null");
+    for (const std::string& file : {fifo, device, dir.Path()})
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"frames", dir.Path(), "--from-eds", file, "--node", "5"},
+              {"frames", dir.Path(), "--from-log", file},
+              {"simulate", dir.Path(), "--log", file}}) {
+            Outcome r;
+            EXPECT_FALSE(gwtest::RunReleasingFifo(fifo, [&] { r = Cli(args); }))
+                << ::testing::PrintToString(args);
+            EXPECT_EQ(r.status, cli::kExitInvalid);
+            EXPECT_NE(r.err.find("Cannot read file '" + file + "': it is not a regular file"),
+                      std::string::npos)
+                << r.err;
+        }
+    EXPECT_FALSE(Written("sdo.xml") || Written("pdo.xml"));
 }
 
 TEST_F(DeviceFrames, FromABusLog) {

@@ -5,6 +5,7 @@
 #include "bridge/bridge_tables.h"
 #include "bridge/workbook.h"
 #include "cli/cli_firmware.h"
+#include "cli/cli_frames.h"
 #include "cli/cli_xml_tree.h"
 #include "common/file_io.h"
 #include "common/project_files.h"
@@ -45,12 +46,14 @@ const char* const kGeneralUsage =
     "  export PROJECT_DIR TABLE [-o FILE] [--title-row]\n"
     "                               export a bridge table as CSV\n"
     "  report PROJECT_DIR [-o FILE] the commissioning report\n"
-    "  simulate PROJECT_DIR --can COBID#DATA... | --dp DATA\n"
+    "  simulate PROJECT_DIR --can COBID#DATA... | --dp DATA | --log FILE\n"
     "                               try frames on the gateway's data path\n"
+    "  frames PROJECT_DIR --from-eds FILE [--node N] | --from-log FILE\n"
+    "                               add frames from a device's EDS/DCF or a bus log\n"
     "\n"
     "sw40931-cli COMMAND --help describes a command.\n"
     "Exit status: 0 success, 1 invalid project or image, 2 usage error,\n"
-    "3 imported with records left out (import).\n"
+    "3 imported or added with records or frames left out (import, frames).\n"
     "\n"
     "PROJECT_DIR is a project folder, or the name of a project in the PROJECTS\n"
     "folder of the data folder, the one the program uses.\n"
@@ -175,6 +178,7 @@ const char* const kReportUsage =
 const char* const kSimulateUsage =
     "Usage: sw40931-cli simulate PROJECT_DIR --can COBID#DATA...\n"
     "       sw40931-cli simulate PROJECT_DIR --dp DATA\n"
+    "       sw40931-cli simulate PROJECT_DIR --log FILE\n"
     "\n"
     "Runs the gateway's data path of PROJECT_DIR offline, from the frames of its\n"
     "configuration image.\n"
@@ -190,6 +194,13 @@ const char* const kSimulateUsage =
     "--dp: DATA is the DP output image in hexadecimal from byte 0 (blanks may part\n"
     "the bytes). Prints the CAN frame the gateway sends for each entry of the send\n"
     "list, in the same notation, with the DP bytes it took.\n"
+    "\n"
+    "--log: FILE is a recording of the bus as can-utils' candump -l writes it (see\n"
+    "sw40931-cli frames --help). Its frames arrive in order, as with --can; prints\n"
+    "per receive frame how many times it was seen and its last data, a summary of\n"
+    "the identifiers not in the receive list, and the DP input bytes after the\n"
+    "last frame. Exit status 1 when the log holds no frame or a frame of the\n"
+    "receive list was ignored.\n"
     "\n"
     "A swap group is taken as a reversal of its bytes: with Swap 0xE0 the data\n"
     "11 22 33 44 55 66 77 88 lands as 44 33 22 11 55 66 77 88, and the outputs go\n"
@@ -210,15 +221,7 @@ struct Arguments {
     // simulate: the frames after --can, the bytes after --dp.
     std::optional<std::vector<std::string>> can;
     std::optional<std::vector<std::string>> dp;
-};
-
-class UsageError : public std::exception {
-public:
-    explicit UsageError(std::string message) : message_(std::move(message)) {}
-    const char* what() const noexcept override { return message_.c_str(); }
-
-private:
-    std::string message_;
+    DeviceOptions device; // frames, simulate --log
 };
 
 // The values after a list option: every argument up to the next option.
@@ -229,8 +232,10 @@ std::vector<std::string>& ListOption(std::optional<std::vector<std::string>>& op
     return option.emplace();
 }
 
+using OptionReader = bool (*)(DeviceOptions&, const std::vector<std::string>&, std::size_t&);
+
 Arguments Parse(const std::vector<std::string>& args, bool takesOutput, bool takesData,
-                bool takesTitleRow) {
+                bool takesTitleRow, OptionReader option = nullptr) {
     Arguments a;
     bool options = true;
     std::vector<std::string>* list = nullptr; // the list option being read
@@ -255,6 +260,7 @@ Arguments Parse(const std::vector<std::string>& args, bool takesOutput, bool tak
             a.titleRow = true;
         } else if (takesData && (s == "--can" || s == "--dp")) {
             list = &ListOption(s == "--can" ? a.can : a.dp, s);
+        } else if (option && option(a.device, args, i)) {
         } else {
             throw UsageError("unknown option '" + s + "'");
         }
@@ -502,10 +508,17 @@ int SimulateSendImage(const GatewayMap& map, const std::vector<std::string>& tex
     return s.notes.empty() ? kExitOk : kExitInvalid;
 }
 
+int FramesCommand(const Arguments& a, std::ostream& out, std::ostream& err) {
+    return Frames(ProjectFolder(a), a.device, out, err);
+}
+
 int Simulate(const Arguments& a, std::ostream& out, std::ostream& err) {
     ExpectOne(a, "PROJECT_DIR");
-    if (a.can.has_value() == a.dp.has_value())
-        throw UsageError("give either --can or --dp");
+    if (a.can.has_value() + a.dp.has_value() + a.device.replay.has_value() != 1)
+        throw UsageError("give one of --can, --dp and --log");
+    if (a.device.replay)
+        return SimulateLog(MapGateway(ReadProjectDocuments(ProjectFolder(a))), *a.device.replay,
+                           out, err);
     const std::vector<std::string>& data = a.can ? *a.can : *a.dp;
     if (data.empty())
         throw UsageError(a.can ? "--can needs at least one frame" : "--dp needs the output bytes");
@@ -519,8 +532,9 @@ struct Command {
     std::string (*usage)();
     bool takesOutput;
     int (*run)(const Arguments&, std::ostream&, std::ostream&);
-    bool takesData = false;     // --can and --dp
-    bool takesTitleRow = false; // --title-row
+    bool takesData = false;        // --can and --dp
+    bool takesTitleRow = false;    // --title-row
+    OptionReader option = nullptr; // the options of a command's own unit
 };
 
 template <const char* const& Text> std::string Fixed() {
@@ -536,7 +550,8 @@ const Command kCommands[] = {
     {"import", ImportUsage, false, Import},
     {"export", ExportUsage, true, Export, false, true},
     {"report", Fixed<kReportUsage>, true, Report},
-    {"simulate", Fixed<kSimulateUsage>, false, Simulate, true},
+    {"simulate", Fixed<kSimulateUsage>, false, Simulate, true, false, TakeReplayOption},
+    {"frames", Fixed<kFramesUsage>, false, FramesCommand, false, false, TakeFramesOption},
 };
 
 } // namespace
@@ -572,7 +587,8 @@ int Run(const std::vector<std::string>& allArgs, std::ostream& out, std::ostream
         return kExitUsage;
     }
     try {
-        Arguments a = Parse(args, command->takesOutput, command->takesData, command->takesTitleRow);
+        Arguments a = Parse(args, command->takesOutput, command->takesData, command->takesTitleRow,
+                            command->option);
         if (!common.dataDir.empty() || !surroundings.exeDir.empty())
             a.projectsDir = JoinPath(
                 LocateAppFolders(surroundings.exeDir, common.dataDir, surroundings.env).DataDir,

@@ -3,6 +3,7 @@
 // file, checks a project, and decodes an image, without the windows.
 #include "app/app_folders.h"
 
+#include <exception>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -22,6 +23,16 @@ inline constexpr int kExitLeftOut = 3; // imported, with records left out
 struct Surroundings {
     std::string exeDir;
     UserEnvironment env;
+};
+
+// A command given the wrong arguments: its usage follows the message.
+class UsageError : public std::exception {
+public:
+    explicit UsageError(std::string message) : message_(std::move(message)) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
 };
 
 // Runs one command; `args` are the arguments after the program name. Results go

@@ -41,6 +41,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A device description (EDS, DCF) or a bus recording that cannot be used as
+// one; what() names the file and what is wrong with it.
+class DeviceFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A configuration image that would not fit the gateway's buffer.
 class BankImageTooLarge : public std::runtime_error {
 public:

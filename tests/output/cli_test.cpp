@@ -38,12 +38,7 @@ Outcome RunProgram(const std::vector<std::string>& args, const gwtest::TempDir& 
 }
 
 Outcome RunInProcess(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    Outcome o;
-    o.status = cli::Run(args, out, err);
-    o.out = out.str();
-    o.err = err.str();
-    return o;
+    return gwtest::RunCliInProcess(args);
 }
 
 // A project as the editors leave it: their own save functions write it.

@@ -9,6 +9,7 @@
 #include "output/bank_dump.h"
 #include "output/bank_image.h"
 #include "output/gsd_file.h"
+#include "project_fixture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,7 @@
 namespace gw {
 namespace {
 
-// The lines of a text, without their line breaks.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using gwtest::Lines;
 
 std::string Trimmed(const std::string& s) {
     const std::size_t first = s.find_first_not_of(' ');

@@ -1,5 +1,9 @@
 #include "project_fixture.h"
 
+#include "cli/cli_commands.h"
+
+#include <sstream>
+
 namespace gwtest {
 
 namespace {
@@ -45,6 +49,23 @@ std::vector<Row> Rows(int n, int dimension) {
         rows[static_cast<std::size_t>(i)].Dimension = std::to_string(dimension);
     }
     return rows;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+ProgramOutcome RunCliInProcess(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    ProgramOutcome o;
+    o.status = gw::cli::Run(args, out, err);
+    o.out = out.str();
+    o.err = err.str();
+    return o;
 }
 
 } // namespace gwtest

@@ -1,6 +1,7 @@
 #pragma once
 // A project folder for the generator tests, with frame lists written the way
 // the frame editors write them.
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 #include <optional>
@@ -27,5 +28,11 @@ std::string PargenDocument(const std::string& frames = "0", const std::string& s
 
 // n rows of the same dimension, identifiers counting up from 256.
 std::vector<Row> Rows(int n, int dimension);
+
+// The lines of a text, without their line breaks.
+std::vector<std::string> Lines(const std::string& text);
+
+// One sw40931-cli command run in this process, its output captured.
+ProgramOutcome RunCliInProcess(const std::vector<std::string>& args);
 
 } // namespace gwtest

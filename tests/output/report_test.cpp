@@ -470,10 +470,10 @@ TEST(ReportCommands, UsageAndStatus) {
         int status;
         std::string err; // a part of standard error
     } cases[] = {
-        {{"simulate", p.dir.Path()}, cli::kExitUsage, "give either --can or --dp"},
+        {{"simulate", p.dir.Path()}, cli::kExitUsage, "give one of --can, --dp and --log"},
         {{"simulate", p.dir.Path(), "--can", "181#11", "--dp", "11"},
          cli::kExitUsage,
-         "give either --can or --dp"},
+         "give one of --can, --dp and --log"},
         {{"simulate", p.dir.Path(), "--can"}, cli::kExitUsage, "--can needs at least one frame"},
         {{"simulate", p.dir.Path(), "--can", "181#1", "--can", "181#11"},
          cli::kExitUsage,

@@ -230,6 +230,7 @@ void TFBrinvaleFirmWare::ReportClick() {
         return;
     }
     const std::string file = ReportFilePath(Project.ProjectDir);
+    CreateMissingBinFolder(Project.ProjectDir, file);
     WriteReportFile(Project.ProjectDir, file);
     const QString shown = QString::fromStdString(file);
     OpenLocalFile(shown, this, [this, shown] {

@@ -134,13 +134,14 @@ void WriteBankFileTo(const BankImage& image, const std::string& path) {
     sink.Commit();
 }
 
-void CreateMissingBinFolder(const std::string& projectDir) {
+void CreateMissingBinFolder(const std::string& projectDir, const std::string& forFile) {
     const std::string bin = BinFolderPath(projectDir);
     // Something else of that name is left to the write to report.
     std::string reason;
     if (KindOfPath(bin) == PathKind::Missing && !CreateOneFolder(bin, &reason) &&
         !FolderExists(bin))
-        throw FileError("Cannot write file '" + BankFilePath(projectDir) + "': " + reason);
+        throw FileError("Cannot write file '" +
+                        (forFile.empty() ? BankFilePath(projectDir) : forFile) + "': " + reason);
 }
 
 void WriteBankFile(const std::string& projectDir, const BankImage& image) {

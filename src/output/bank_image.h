@@ -50,9 +50,9 @@ void WriteBankImage(const BankImage& image, OutputSink& out);
 void WriteBankFileTo(const BankImage& image, const std::string& path);
 
 // Creates the project's bin folder when there is none (version control keeps
-// no empty folder). Throws FileError naming bin/bank.bin and the reason when
-// it cannot be made.
-void CreateMissingBinFolder(const std::string& projectDir);
+// no empty folder). Throws FileError naming `forFile` (bin/bank.bin when
+// empty) and the reason when it cannot be made.
+void CreateMissingBinFolder(const std::string& projectDir, const std::string& forFile = {});
 
 // Writes the image to the project's bin/bank.bin, the bin folder created
 // first when it is missing. Throws FileError naming the file and the reason.

@@ -184,6 +184,8 @@ TEST_F(MainWindowOutput, GsdFileWithoutAProjectSaysSo) {
 // The background's context menu, driven as a user does: a right click away
 // from the buttons, then the menu entry chosen with the keys.
 TEST_F(MainWindowOutput, BackgroundMenuWritesTheReportAndShowsIt) {
+    // A project from version control has no empty bin folder.
+    std::filesystem::remove_all(project + "/bin");
     std::vector<QUrl> shown;
     InstallDesktopOpener([&](const QUrl& url) {
         shown.push_back(url);

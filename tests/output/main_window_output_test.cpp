@@ -232,10 +232,12 @@ TEST_F(MainWindowOutput, ReportWithoutAProjectOrABrowser) {
               QStringList{QString::fromStdString("The commissioning report was written to " + file +
                                                  ", but no program was found to show it.")});
 
-    // No bin folder: the write fails with its reason, nothing is shown.
+    // A bin that cannot be a folder: the write fails with its reason, nothing
+    // is shown.
     prompts.Clear();
     shown.clear();
     std::filesystem::remove_all(project + "/bin");
+    gwtest::WriteFile(project + "/bin", "not a folder");
     window.ReportAction->trigger();
     ASSERT_EQ(prompts.Errors().size(), 1);
     EXPECT_TRUE(

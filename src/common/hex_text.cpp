@@ -17,4 +17,15 @@ std::string ByteHexText(std::uint8_t value) {
     return buf;
 }
 
+std::string HexBytesText(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string s;
+    s.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        s += kDigits[b >> 4];
+        s += kDigits[b & 0xF];
+    }
+    return s;
+}
+
 } // namespace gw

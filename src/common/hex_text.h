@@ -2,6 +2,7 @@
 // Hexadecimal texts the program writes (uppercase, zero-padded) and reads.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace gw {
 
@@ -21,5 +22,8 @@ std::string CobIdText(std::int32_t value);
 
 // "0x" and exactly two digits, for a byte value (0x0A).
 std::string ByteHexText(std::uint8_t value);
+
+// Bytes as two uppercase digits each, nothing between (1122AB).
+std::string HexBytesText(const std::vector<std::uint8_t>& bytes);
 
 } // namespace gw

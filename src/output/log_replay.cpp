@@ -85,13 +85,7 @@ std::string Times(std::size_t n) {
 }
 
 std::string HexData(const std::vector<std::uint8_t>& data) {
-    std::string s;
-    char two[4];
-    for (std::uint8_t b : data) {
-        std::snprintf(two, sizeof two, "%02X", b);
-        s += two;
-    }
-    return s.empty() ? "no data" : s;
+    return data.empty() ? "no data" : HexBytesText(data);
 }
 
 } // namespace

@@ -17,16 +17,6 @@ constexpr std::uint32_t kMaxStandardId = 0x7FF;
 constexpr std::uint32_t kMaxExtendedId = 0x1FFFFFFF;
 constexpr std::size_t kMaxCanData = 8;
 
-std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
-    std::string s;
-    char two[3];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(two, sizeof two, "%02X", b);
-        s += two;
-    }
-    return s;
-}
-
 std::string Range(std::size_t first, std::size_t last) {
     return first == last ? std::to_string(first)
                          : std::to_string(first) + "-" + std::to_string(last);
@@ -104,7 +94,7 @@ std::optional<CanFrame> ParseCanFrame(std::string_view text) {
 std::string CanFrameText(const CanFrame& f) {
     char id[16];
     std::snprintf(id, sizeof id, f.extended ? "%08X" : "%03X", f.id);
-    return std::string(id) + "#" + HexBytes(f.data);
+    return std::string(id) + "#" + HexBytesText(f.data);
 }
 
 std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text) {

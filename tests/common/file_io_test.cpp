@@ -237,7 +237,8 @@ TEST(ReadWholeFile, OnlyRegularFilesAreReadAndTheRestIsRefusedBeforeReading) {
     for (const auto& c : cases) {
         for (const auto& [name, read] : readers) {
             SCOPED_TRACE(std::string(c.what) + ", " + name);
-            EXPECT_EQ(ReadingOf(c.path, [&] { return read(c.path); }),
+            // clang 14 cannot capture a structured binding.
+            EXPECT_EQ(ReadingOf(c.path, [&reader = read, &c] { return reader(c.path); }),
                       c.regular ? "read: 'text'"
                                 : "Cannot read file '" + c.path + "': it is not a regular file");
         }
